@@ -1,0 +1,8 @@
+# Each layer of src/ is one static library made of every source in its folder.
+function(orvista_layer name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(orvista_${name} STATIC ${sources})
+    target_include_directories(orvista_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(orvista_${name} PUBLIC ${ARG_DEPENDS})
+endfunction()

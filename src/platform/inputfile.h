@@ -1,0 +1,53 @@
+#pragma once
+// A file opened for sequential input: a byte window over a buffered read, and the choice of
+// how its text is decoded. The field syntax itself lives with the test-file reader.
+
+#include "platform/ansitext.h"
+#include "platform/openstatus.h"
+
+#include <QFile>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvista {
+
+enum class EncodingDetection {
+    AtOpen, // scan the file when it is opened (a test about to be taken)
+    Lazy    // scan only when a non-ASCII field is first decoded (counting needs no text)
+};
+
+class InputFile {
+public:
+    static std::unique_ptr<InputFile> open(const QString& path, OpenStatus& status,
+                                           EncodingDetection detection);
+
+    const char* begin() const { return buffer_.data() + pos_; }
+    const char* end() const { return buffer_.data() + len_; }
+    qsizetype available() const { return len_ - pos_; }
+    void consume(qsizetype n) { pos_ += n; }
+
+    // Makes more bytes available; false at the end of the file or on a read error.
+    bool fill();
+    // True when no byte of the file is left to read.
+    bool atEnd() { return available() == 0 && !fill(); }
+    bool readFailed() const { return readFailed_; }
+
+    TextEncoding encoding();
+    QString decode(QByteArrayView bytes);
+
+private:
+    explicit InputFile(const QString& path) : file_(path) {}
+    void detectEncoding();
+
+    QFile file_;
+    std::vector<char> buffer_;
+    qsizetype pos_ = 0;
+    qsizetype len_ = 0;
+    bool readFailed_ = false;
+    bool eof_ = false;
+    std::optional<TextEncoding> encoding_;
+};
+
+} // namespace orvista

@@ -1,0 +1,101 @@
+#include "testfile/fieldvalue.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace orvista {
+
+FieldValue FieldValue::number(double value) {
+    FieldValue v;
+    v.kind_ = Kind::Number;
+    v.number_ = value;
+    return v;
+}
+
+FieldValue FieldValue::text(QString value) {
+    FieldValue v;
+    v.kind_ = Kind::Text;
+    v.text_ = std::move(value);
+    return v;
+}
+
+QString FieldValue::toText() const {
+    switch (kind_) {
+    case Kind::Empty:
+        return QString();
+    case Kind::Number:
+        return formatNumber(number_);
+    case Kind::Text:
+        break;
+    }
+    return text_;
+}
+
+double FieldValue::toNumber() const {
+    switch (kind_) {
+    case Kind::Empty:
+        return 0;
+    case Kind::Number:
+        return number_;
+    case Kind::Text:
+        break;
+    }
+    return parseDecimal(QStringView(text_).trimmed()).value_or(0);
+}
+
+bool FieldValue::operator==(const FieldValue& other) const {
+    if (kind_ != other.kind_)
+        return false;
+    if (kind_ == Kind::Number)
+        return number_ == other.number_;
+    return text_ == other.text_;
+}
+
+FieldValue operator+(const FieldValue& a, const FieldValue& b) {
+    return FieldValue::number(a.toNumber() + b.toNumber());
+}
+
+std::optional<double> parseDecimal(const char* begin, const char* end) {
+    const char* p = begin;
+    if (p < end && *p == '-')
+        ++p;
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    if (p == digits)
+        return std::nullopt;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        if (p == fraction)
+            return std::nullopt;
+    }
+    if (p != end)
+        return std::nullopt;
+    double value = 0;
+    const auto [last, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || last != end || !std::isfinite(value))
+        return std::nullopt; // too large for a double: kept as text
+    return value;
+}
+
+std::optional<double> parseDecimal(QStringView text) {
+    if (text.isEmpty() || text.size() > 4096)
+        return std::nullopt;
+    const QByteArray ascii = text.toLatin1();
+    return parseDecimal(ascii.constData(), ascii.constData() + ascii.size());
+}
+
+QString formatNumber(double value) {
+    if (value == 0)
+        return QStringLiteral("0");
+    // Shortest form that reads back as the same double, point as separator whatever the locale.
+    char buffer[64];
+    const auto [last, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc())
+        return QString::number(value, 'g', 17);
+    return QString::fromLatin1(buffer, last - buffer);
+}
+
+} // namespace orvista

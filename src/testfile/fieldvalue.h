@@ -1,0 +1,47 @@
+#pragma once
+// The value of one field of a test file: empty, a number or a text.
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace orvista {
+
+class FieldValue {
+public:
+    enum class Kind { Empty, Number, Text };
+
+    FieldValue() = default; // a value never set is empty
+    static FieldValue number(double value);
+    static FieldValue text(QString value);
+
+    Kind kind() const { return kind_; }
+    bool isEmpty() const { return kind_ == Kind::Empty; }
+    bool isNumber() const { return kind_ == Kind::Number; }
+    bool isText() const { return kind_ == Kind::Text; }
+
+    // Empty gives the empty text, a number its decimal form with a point ("2.5", "-3").
+    QString toText() const;
+    // The value in sums and comparisons: empty is 0, a number itself; a text that reads as
+    // a number (a quoted "12") counts as that number, any other text as 0.
+    double toNumber() const;
+
+    bool operator==(const FieldValue& other) const;
+
+private:
+    Kind kind_ = Kind::Empty;
+    double number_ = 0;
+    QString text_;
+};
+
+// Sums always give a number: adding to an empty score gives the field's value.
+FieldValue operator+(const FieldValue& a, const FieldValue& b);
+
+// Rule of the field syntax for numbers: optional minus, digits, optionally a point and
+// digits; nothing else (no plus sign, exponent, hexadecimal or blanks inside).
+std::optional<double> parseDecimal(QStringView text);
+std::optional<double> parseDecimal(const char* begin, const char* end);
+
+QString formatNumber(double value);
+
+} // namespace orvista
