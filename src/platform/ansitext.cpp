@@ -1,8 +1,8 @@
 #include "platform/ansitext.h"
 
 #include <QStringDecoder>
-#include <array>
 #include <QStringEncoder>
+#include <array>
 
 namespace orvista {
 

@@ -32,7 +32,7 @@ public:
 private:
     bool valid_ = true;
     bool sawMultiByte_ = false;
-    int pending_ = 0;      // continuation bytes still expected
+    int pending_ = 0;                 // continuation bytes still expected
     unsigned char lowerBound_ = 0x80; // range of the next continuation byte (overlongs, surrogates)
     unsigned char upperBound_ = 0xBF;
 };

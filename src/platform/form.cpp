@@ -2,7 +2,9 @@
 
 namespace orvista {
 
-Form::~Form() { delete window_.data(); }
+Form::~Form() {
+    delete window_.data();
+}
 
 void Form::load() {
     if (isLoaded() || loading_)

@@ -44,6 +44,8 @@ private:
 };
 
 // Twips to pixels at 96 dots per inch, where the layouts are given.
-constexpr int twips(int value) { return (value + 7) / 15; }
+constexpr int twips(int value) {
+    return (value + 7) / 15;
+}
 
 } // namespace orvista

@@ -66,7 +66,8 @@ bool InputFile::fill() {
     }
     if (len_ == static_cast<qsizetype>(buffer_.size()))
         buffer_.resize(buffer_.size() * 2);
-    const qint64 got = file_.read(buffer_.data() + len_, static_cast<qint64>(buffer_.size()) - len_);
+    const qint64 got =
+        file_.read(buffer_.data() + len_, static_cast<qint64>(buffer_.size()) - len_);
     if (got < 0) {
         readFailed_ = true;
         return false;

@@ -5,7 +5,9 @@
 
 namespace orvista {
 
-SequentialFiles::~SequentialFiles() { closeAll(); }
+SequentialFiles::~SequentialFiles() {
+    closeAll();
+}
 
 OpenStatus SequentialFiles::checkFree(int number) {
     if (number < lowestNumber || number > highestNumber) {
@@ -46,7 +48,9 @@ OpenStatus SequentialFiles::openOutput(int number, const QString& path) {
     return OpenStatus::Ok;
 }
 
-bool SequentialFiles::isOpen(int number) const { return files_.count(number) != 0; }
+bool SequentialFiles::isOpen(int number) const {
+    return files_.count(number) != 0;
+}
 
 InputFile* SequentialFiles::input(int number) {
     const auto it = files_.find(number);

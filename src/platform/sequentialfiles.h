@@ -35,8 +35,8 @@ public:
     bool atEnd(int number);
 
     enum class LineEncoding {
-        Ansi,       // Windows-1251; a line it cannot hold is not written
-        AnsiOrUtf8  // Windows-1251 when it can hold the line, otherwise UTF-8
+        Ansi,      // Windows-1251; a line it cannot hold is not written
+        AnsiOrUtf8 // Windows-1251 when it can hold the line, otherwise UTF-8
     };
     // Writes the text and a CR LF line end.
     bool printLine(int number, const QString& text, LineEncoding encoding = LineEncoding::Ansi);

@@ -11,7 +11,9 @@ namespace orvista {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Bytes that end an unquoted field.
 constexpr std::array<bool, 256> stopTable = [] {

@@ -27,6 +27,8 @@ std::optional<FieldValue> QuestionCountFile::read(SequentialFiles& files) {
     return value;
 }
 
-bool QuestionCountFile::remove() { return SequentialFiles::removeFile(fileName); }
+bool QuestionCountFile::remove() {
+    return SequentialFiles::removeFile(fileName);
+}
 
 } // namespace orvista

@@ -14,7 +14,9 @@ RecordKind kindOfText(const QString& field1) {
     return RecordKind::QuestionOrWrapUp;
 }
 
-RecordKind kindOf(const TestRecord& record) { return kindOfText(record.field(1).toText()); }
+RecordKind kindOf(const TestRecord& record) {
+    return kindOfText(record.field(1).toText());
+}
 
 bool readRecord(InputFile& in, TestRecord& record) {
     for (FieldValue& field : record.fields) {

@@ -36,6 +36,8 @@ bool readRecord(SequentialFiles& files, int number, TestRecord& record);
 // Groups of seven fields read until the end of the file; a group cut short counts.
 int countRecords(InputFile& in);
 // Records less the header, wrap-up and closing records: -3 for an empty file.
-inline int questionCountOf(int recordCount) { return recordCount - 3; }
+inline int questionCountOf(int recordCount) {
+    return recordCount - 3;
+}
 
 } // namespace orvista
