@@ -62,6 +62,7 @@ bool InputFile::fill() {
     if (pos_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + pos_, static_cast<size_t>(len_ - pos_));
         len_ -= pos_;
+        windowStart_ += pos_;
         pos_ = 0;
     }
     if (len_ == static_cast<qsizetype>(buffer_.size()))

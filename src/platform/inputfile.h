@@ -27,6 +27,8 @@ public:
     const char* end() const { return buffer_.data() + len_; }
     qsizetype available() const { return len_ - pos_; }
     void consume(qsizetype n) { pos_ += n; }
+    // Offset from the start of the file of the next byte to be read.
+    qint64 position() const { return windowStart_ + pos_; }
 
     // Makes more bytes available; false at the end of the file or on a read error.
     bool fill();
@@ -43,6 +45,7 @@ private:
 
     QFile file_;
     std::vector<char> buffer_;
+    qint64 windowStart_ = 0; // file offset of buffer_[0]
     qsizetype pos_ = 0;
     qsizetype len_ = 0;
     bool readFailed_ = false;
