@@ -1,0 +1,33 @@
+# Installed layout: the executable and its tunes share one program folder (the tunes are
+# looked up beside the executable), a link on the PATH, the sample tests as shared data.
+set(ORVISTA_INSTALL_TESTS_DIR ${CMAKE_INSTALL_DATADIR}/orvista/tests)
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/tests/ DESTINATION ${ORVISTA_INSTALL_TESTS_DIR}
+        FILES_MATCHING PATTERN "*.tst")
+
+# bin/orvista -> ../lib/orvista/orvista; the program finds its folder through the resolved
+# path of its executable, so the link keeps the tunes found.
+install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/orvista\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(REMOVE \"\${link}\")
+    file(CREATE_LINK \"../${ORVISTA_INSTALL_PROGRAM_DIR}/orvista\" \"\${link}\" SYMBOLIC)
+    message(STATUS \"Installing: \${link}\")
+")
+
+set(CPACK_PACKAGE_NAME orvista)
+set(CPACK_PACKAGE_VENDOR "Orvista")
+set(CPACK_PACKAGE_CONTACT "Orvista <orvista@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Проведение психологических тестов из файлов .tst")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beyond the shared libraries: the window system plugin, the soundfont the tunes need and
+# Qt's Russian dialog buttons.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libqt6svg6, timgm6mb-soundfont | fluid-soundfont-gm, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups")
+include(CPack)
