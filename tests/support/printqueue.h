@@ -114,9 +114,12 @@ inline QString printQueueProblem() {
         printer = QPrinterInfo::defaultPrinter();
     }
 #endif
-    if (printer.isNull())
-        return QStringLiteral("no default printer (scripts/services/cups sets up a cups-pdf "
-                              "queue when run as root)");
+    if (printer.isNull()) {
+        const QString server = qEnvironmentVariable("CUPS_SERVER");
+        return QStringLiteral("no default printer%1 (scripts/services/cups sets up a cups-pdf "
+                              "queue when run as root)")
+            .arg(server.isEmpty() ? QString() : QStringLiteral(" on CUPS_SERVER=") + server);
+    }
     const auto device = printqueue_detail::run(QStringLiteral("lpstat"),
                                                {QStringLiteral("-v"), printer.printerName()});
     if (!device.out.contains("cups-pdf:"))
