@@ -1,0 +1,146 @@
+#include "shell/frmabout.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace orvista {
+
+namespace {
+
+// The layout in twips, with its colours and fonts.
+struct Place {
+    int left;
+    int top;
+    int width;
+    int height;
+
+    QRect pixels() const { return {twips(left), twips(top), twips(width), twips(height)}; }
+};
+
+constexpr int clientWidth = 5730;
+constexpr int clientHeight = 3555;
+constexpr Place iconPlace{240, 240, 480, 480};
+constexpr int iconPixels = 32;
+constexpr Place titlePlace{1080, 0, 4365, 960};
+constexpr Place versionPlace{120, 1320, 4485, 225};
+// The two lines run from the same point at the same height; the grey one is a little longer.
+constexpr int lineLeft = 120;
+constexpr int lineTop = 1680;
+constexpr int whiteLineRight = 5669;
+constexpr int whiteLinePixels = 2;
+constexpr int greyLineRight = 5684;
+constexpr int greyLinePixels = 1;
+constexpr Place disclaimerPlace{240, 1920, 4110, 1545};
+constexpr Place signaturePlace{240, 3240, 2775, 255};
+constexpr Place okPlace{4440, 3120, 1260, 345};
+
+const QColor background(192, 192, 255);
+const QColor titleColour(0, 0, 255);
+const QColor disclaimerColour(0, 0, 0);
+const QColor whiteLineColour(255, 255, 255);
+const QColor greyLineColour(128, 128, 128);
+
+constexpr double titlePoints = 20.25;
+constexpr double disclaimerPoints = 9.75;
+
+const char* const iconPath = ":/icons/orvista.svg";
+
+QFont fontOf(const QString& family, double points, QFont::StyleHint hint, bool bold = false) {
+    QFont font(family);
+    font.setStyleHint(hint);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, const Place& place) {
+    auto label = new QLabel(text, parent);
+    label->setGeometry(place.pixels());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget* makeLine(QWidget* parent, int right, int thickness, const QColor& colour) {
+    auto line = new QWidget(parent);
+    line->setGeometry(twips(lineLeft), twips(lineTop), twips(right) - twips(lineLeft), thickness);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, colour);
+    line->setPalette(palette);
+    line->setAutoFillBackground(true);
+    return line;
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+QWidget* frmAbout::buildWindow() {
+    // A dialog without an owner is transient for the program as a whole, so it gets no
+    // taskbar button of its own and no minimise or maximise button.
+    auto dialog =
+        new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog->setWindowTitle(QStringLiteral("О программе"));
+    const QIcon icon(QString::fromLatin1(iconPath));
+    dialog->setWindowIcon(icon);
+    dialog->setFixedSize(twips(clientWidth), twips(clientHeight));
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, background);
+    dialog->setPalette(palette);
+    dialog->setAutoFillBackground(true);
+
+    picIcon = new QLabel(dialog);
+    const QPixmap picture = icon.pixmap(QSize(iconPixels, iconPixels));
+    picIcon->setPixmap(picture);
+    picIcon->setGeometry(QRect(iconPlace.pixels().topLeft(),
+                               picture.isNull() ? QSize(iconPixels, iconPixels)
+                                                : picture.deviceIndependentSize().toSize()));
+
+    lblTitle = makeLabel(dialog, QStringLiteral("Orvista — тесты"), titlePlace);
+    lblTitle->setFont(fontOf(QStringLiteral("Times New Roman"), titlePoints, QFont::Serif, true));
+    setTextColour(lblTitle, titleColour);
+
+    lblVersion = makeLabel(dialog, QStringLiteral("Версия 5.0"), versionPlace);
+
+    Line1[0] = makeLine(dialog, whiteLineRight, whiteLinePixels, whiteLineColour);
+    Line1[1] = makeLine(dialog, greyLineRight, greyLinePixels, greyLineColour);
+    Line1[1]->raise();
+
+    lblDisclaimer =
+        makeLabel(dialog,
+                  QStringLiteral("Программа проводит психологические тесты по файлам специального "
+                                 "формата. Такие файлы всегда можно найти по адресу\n"
+                                 "https://orvista.example.org/tests"),
+                  disclaimerPlace);
+    lblDisclaimer->setFont(
+        fontOf(QStringLiteral("MS Sans Serif"), disclaimerPoints, QFont::SansSerif));
+    setTextColour(lblDisclaimer, disclaimerColour);
+
+    Label1 = makeLabel(dialog, QStringLiteral("(команда Orvista)"), signaturePlace);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), dialog);
+    cmdOK->setGeometry(okPlace.pixels());
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    // Esc and the close box reject the dialog, which does what the OK button does.
+    connect(dialog, &QDialog::rejected, this, &frmAbout::cmdOK_Click);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dialog->move(screen->geometry().center() - dialog->rect().center());
+    return dialog;
+}
+
+void frmAbout::cmdOK_Click() {
+    unload();
+}
+
+} // namespace orvista
