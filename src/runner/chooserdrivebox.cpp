@@ -1,0 +1,10 @@
+#include "runner/chooserdrivebox.h"
+
+namespace orvista {
+
+void ChooserDriveBox::showPopup() {
+    emit aboutToShowPopup();
+    QComboBox::showPopup();
+}
+
+} // namespace orvista

@@ -1,0 +1,355 @@
+#include "runner/form2.h"
+
+#include "platform/sequentialfiles.h"
+#include "runner/chooserdrivebox.h"
+#include "runner/chooserlists.h"
+#include "testfile/questioncountfile.h"
+#include "testfile/testrecord.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <QHeaderView>
+#include <QIcon>
+#include <QStyle>
+#include <QTreeWidgetItemIterator>
+
+namespace orvista {
+
+namespace {
+
+// The window's layout, in twips, and its colours.
+namespace layout {
+
+struct Place {
+    int left, top, width, height;
+};
+
+struct Rgb {
+    int red, green, blue;
+};
+
+struct FontSpec {
+    const char* family;
+    qreal points;
+    bool bold;
+    QFont::StyleHint hint;
+};
+
+constexpr Place form{5130, 1860, 4680, 3615};
+constexpr Place label1{0, 240, 4695, 495};
+constexpr Place label2{1800, 840, 1215, 495};
+constexpr Place label3{3120, 840, 735, 495};
+constexpr Place dir1{0, 840, 1695, 2340};
+constexpr Place file1{1800, 1320, 2775, 1845};
+constexpr Place drive1{0, 3240, 1695, 315};
+constexpr Place command1{1800, 3240, 2775, 375};
+// How far each level of the folder list stands in from the one above it.
+constexpr int dirIndent = 120;
+// The raised edge of the coloured button, in pixels.
+constexpr int command1Edge = 2;
+
+constexpr Rgb formBack{192, 192, 255};
+constexpr Rgb label1Back{128, 255, 128};
+constexpr Rgb command1Back{255, 128, 128};
+
+constexpr FontSpec label1Font{"Times New Roman", 15.75, false, QFont::Serif};
+constexpr FontSpec label2Font{"MS Sans Serif", 12, false, QFont::SansSerif};
+constexpr FontSpec label3Font{"MS Sans Serif", 13.5, false, QFont::SansSerif};
+constexpr FontSpec command1Font{"MS Sans Serif", 8.25, true, QFont::SansSerif};
+
+} // namespace layout
+
+const QString caption = QStringLiteral("Загрузка тестов");
+const QString iconPath = QStringLiteral(":/icons/orvista.svg");
+const QString label1Text = QStringLiteral("Выберите желаемый тест");
+const QString label2Text = QStringLiteral("Вопросов");
+const QString label3Text = QStringLiteral("0");
+const QString command1Text = QStringLiteral("Конечно !");
+const QString label1Tip = QStringLiteral("Здесь показан тест который вы выбрали");
+const QString dir1Tip =
+    QStringLiteral("Настоятельно рекомендую хранить тесты в тойже папке где и сама программа");
+const QString file1Tip = QStringLiteral("Выберите нужный тест ");
+const QString drive1Tip =
+    QStringLiteral("Настоятельно рекомендую хранить тесты на томже диске где и сама программа");
+const QString command1Tip = QStringLiteral("Молодцы!");
+const QString dir1Style = QStringLiteral("QTreeView::branch { image: none; }");
+// A face of the back colour with a raised edge that sinks while pressed.
+const QString command1Style =
+    QStringLiteral("QPushButton { background-color: %1; border: %2px outset %1; }"
+                   "QPushButton:pressed { border-style: inset; }");
+
+constexpr int pathRole = Qt::UserRole;
+
+QRect rectOf(const layout::Place& place) {
+    return {twips(place.left), twips(place.top), twips(place.width), twips(place.height)};
+}
+
+QColor colourOf(const layout::Rgb& rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+// Cyrillic comes with every font here, so the character set needs no setting of its own.
+QFont fontOf(const layout::FontSpec& spec) {
+    QFont font(QString::fromLatin1(spec.family));
+    font.setStyleHint(spec.hint);
+    font.setPointSizeF(spec.points);
+    font.setBold(spec.bold);
+    return font;
+}
+
+void setBackground(QWidget* widget, QPalette::ColorRole role, const layout::Rgb& rgb) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colourOf(rgb));
+    widget->setPalette(palette);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, const layout::Place& place,
+                  const layout::Rgb& back, const layout::FontSpec& font) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(rectOf(place));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setFont(fontOf(font));
+    label->setAutoFillBackground(true);
+    setBackground(label, QPalette::Window, back);
+    return label;
+}
+
+QString driveText(const ChooserVolume& volume) {
+    return volume.label.isEmpty() ? volume.rootPath
+                                  : QStringLiteral("%1 [%2]").arg(volume.rootPath, volume.label);
+}
+
+// The program's current folder, or the nearest folder above it that can still be listed.
+QString startFolder() {
+    QString folder = QDir::currentPath();
+    while (!canListFolder(folder)) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return canonicalFolder(folder);
+}
+
+} // namespace
+
+Form2::Form2(SequentialFiles& files, QObject* parent) : Form(parent), files_(files) {}
+
+QWidget* Form2::buildWindow() {
+    auto* window = new QWidget;
+    window->setWindowTitle(caption);
+    window->setWindowIcon(QIcon(iconPath));
+    window->move(twips(layout::form.left), twips(layout::form.top));
+    window->resize(twips(layout::form.width), twips(layout::form.height));
+    window->setAutoFillBackground(true);
+    setBackground(window, QPalette::Window, layout::formBack);
+    window->installEventFilter(this);
+
+    Label1 = makeLabel(window, label1Text, layout::label1, layout::label1Back, layout::label1Font);
+    Label1->setToolTip(label1Tip);
+    Label2 = makeLabel(window, label2Text, layout::label2, layout::formBack, layout::label2Font);
+    Label3 = makeLabel(window, label3Text, layout::label3, layout::formBack, layout::label3Font);
+
+    Dir1 = new QTreeWidget(window);
+    Dir1->setGeometry(rectOf(layout::dir1));
+    Dir1->setToolTip(dir1Tip);
+    Dir1->setHeaderHidden(true);
+    Dir1->setRootIsDecorated(false);
+    Dir1->setItemsExpandable(false);
+    Dir1->setExpandsOnDoubleClick(false);
+    Dir1->setIndentation(twips(layout::dirIndent));
+    Dir1->setUniformRowHeights(true);
+    // Every level is always open, so there is nothing to fold.
+    Dir1->setStyleSheet(dir1Style);
+    // Long names scroll rather than being cut short.
+    Dir1->header()->setStretchLastSection(false);
+    Dir1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(Dir1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (!openFolder(item->data(0, pathRole).toString()))
+            highlightOpenFolder();
+    });
+
+    File1 = new QListWidget(window);
+    File1->setGeometry(rectOf(layout::file1));
+    File1->setToolTip(file1Tip);
+    File1->setSelectionMode(QAbstractItemView::SingleSelection);
+    File1->viewport()->installEventFilter(this);
+    connect(File1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedFileRow() >= 0)
+            File1_Click();
+    });
+    // A click on the entry already picked changes no selection but is a pick all the same.
+    connect(File1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = File1->row(item);
+        if (row == rowAtPress_ && row == selectedFileRow())
+            File1_Click();
+    });
+
+    Drive1 = new ChooserDriveBox(window);
+    Drive1->setGeometry(rectOf(layout::drive1));
+    Drive1->setToolTip(drive1Tip);
+    connect(Drive1, &ChooserDriveBox::aboutToShowPopup, this, &Form2::fillDrives);
+    connect(Drive1, &QComboBox::activated, this, &Form2::Drive1_Change);
+
+    Command1 = new QPushButton(command1Text, window);
+    Command1->setGeometry(rectOf(layout::command1));
+    Command1->setToolTip(command1Tip);
+    Command1->setFont(fontOf(layout::command1Font));
+    // The style's own button face only tints the colour; a coloured button shows it whole.
+    Command1->setStyleSheet(
+        command1Style.arg(colourOf(layout::command1Back).name()).arg(layout::command1Edge));
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+
+    // A new window starts at the program's current folder, whatever an earlier one showed.
+    dirPath_.clear();
+    filePath_.clear();
+    openFolder(startFolder());
+    fillDrives();
+    return window;
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == window()) {
+        // The close box discards the window; the next show builds it afresh.
+        unload();
+    } else if (event->type() == QEvent::MouseButtonPress && File1 && watched == File1->viewport()) {
+        rowAtPress_ = selectedFileRow();
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void Form2::Drive1_Change() {
+    const QString root = Drive1->currentData(pathRole).toString();
+    if (!volumeIsReady(root) || !openFolder(root))
+        selectDriveOf(dirPath_);
+}
+
+void Form2::Dir1_Change() {
+    filePath_ = dirPath_;
+    fillFiles();
+}
+
+void Form2::File1_Click() {
+    const QString name = pickedFile();
+    if (name.isEmpty())
+        return;
+    Label1->setText(name);
+    countTestFile(QDir(filePath_).filePath(name));
+}
+
+void Form2::Command1_Click() {
+    const QString name = pickedFile();
+    if (name.isEmpty())
+        return;
+    const QString path = QDir(filePath_).filePath(name);
+    switch (files_.openInput(testNumber, path)) {
+    case OpenStatus::Ok:
+        break;
+    case OpenStatus::AlreadyOpen:
+        // The test of an earlier confirmation is still open: this press only closes it, and
+        // the next press opens the pick.
+        files_.close(testNumber);
+        return;
+    default:
+        return;
+    }
+    // The runner reads its question total from "tempa", which the results window deletes
+    // after every test: count again so it always belongs to the file just opened.
+    countTestFile(path);
+    emit testOpened();
+    hide();
+}
+
+bool Form2::openFolder(const QString& path) {
+    const QString folder = canonicalFolder(path);
+    if (folder.isEmpty() || !canListFolder(folder))
+        return false;
+    dirPath_ = folder;
+    fillFolders();
+    Dir1_Change();
+    return true;
+}
+
+void Form2::fillDrives() {
+    Drive1->clear();
+    for (const ChooserVolume& volume : readyVolumes())
+        Drive1->addItem(driveText(volume), volume.rootPath);
+    selectDriveOf(dirPath_);
+}
+
+void Form2::selectDriveOf(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    const QString root = volumeRootOf(folder);
+    int index = Drive1->findData(root, pathRole);
+    if (index < 0) {
+        Drive1->addItem(driveText({root, {}}), root);
+        index = Drive1->count() - 1;
+    }
+    Drive1->setCurrentIndex(index);
+}
+
+void Form2::fillFolders() {
+    Dir1->clear();
+    const QIcon openIcon = Dir1->style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = Dir1->style()->standardIcon(QStyle::SP_DirClosedIcon);
+    QTreeWidgetItem* open = nullptr;
+    for (const QString& path : folderChain(volumeRootOf(dirPath_), dirPath_)) {
+        auto* item = open ? new QTreeWidgetItem(open) : new QTreeWidgetItem(Dir1);
+        item->setText(0, open ? QFileInfo(path).fileName() : path);
+        item->setData(0, pathRole, path);
+        item->setIcon(0, openIcon);
+        open = item;
+    }
+    const QDir folder(dirPath_);
+    for (const QString& name : subfolderNames(dirPath_)) {
+        auto* item = new QTreeWidgetItem(open);
+        item->setText(0, name);
+        item->setData(0, pathRole, folder.filePath(name));
+        item->setIcon(0, closedIcon);
+    }
+    Dir1->expandAll();
+    highlightOpenFolder();
+}
+
+void Form2::highlightOpenFolder() {
+    for (QTreeWidgetItemIterator it(Dir1); *it; ++it) {
+        if ((*it)->data(0, pathRole).toString() == dirPath_) {
+            Dir1->setCurrentItem(*it);
+            Dir1->scrollToItem(*it);
+            return;
+        }
+    }
+}
+
+void Form2::fillFiles() {
+    File1->clear();
+    File1->addItems(testFileNames(filePath_));
+    rowAtPress_ = -1;
+}
+
+int Form2::selectedFileRow() const {
+    const QList<QListWidgetItem*> selected =
+        File1 ? File1->selectedItems() : QList<QListWidgetItem*>{};
+    return selected.isEmpty() ? -1 : File1->row(selected.first());
+}
+
+QString Form2::pickedFile() const {
+    const int row = selectedFileRow();
+    return row < 0 ? QString() : File1->item(row)->text();
+}
+
+void Form2::countTestFile(const QString& path) {
+    if (files_.openInput(countNumber, path, EncodingDetection::Lazy) != OpenStatus::Ok)
+        return;
+    const int records = countRecords(*files_.input(countNumber));
+    files_.close(countNumber);
+    questionCount_ = questionCountOf(records);
+    Label3->setText(QString::number(questionCount_));
+    countFileNumber_ = QuestionCountFile::write(files_, questionCount_);
+}
+
+} // namespace orvista
