@@ -1,0 +1,351 @@
+#include "results/form5.h"
+
+#include "platform/sequentialfiles.h"
+#include "platform/windowprinter.h"
+#include "results/editcommands.h"
+#include "results/module2.h"
+#include "results/resultfile.h"
+#include "testfile/questioncountfile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QInputDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace orvista {
+
+namespace {
+
+// The layout in twips: the inside area (below the menu bar) on the screen, the controls
+// within it.
+struct TwipRect {
+    int left, top, width, height;
+};
+constexpr TwipRect insidePlace{5790, 1965, 5685, 4770};
+constexpr TwipRect command3Place{0, 0, 1575, 255};
+constexpr TwipRect command1Place{1560, 0, 1455, 255};
+constexpr TwipRect command4Place{3000, 0, 1455, 255};
+constexpr TwipRect command2Place{4440, 0, 1215, 255};
+constexpr TwipRect text1Place{0, 240, 5655, 4335};
+
+QRect pixels(const TwipRect& r) {
+    return QRect(twips(r.left), twips(r.top), twips(r.width), twips(r.height));
+}
+
+// The layout's type size for the controls and the text; the captions are sized for it.
+constexpr int layoutPointSize = 8;
+
+constexpr int size8 = 8;
+constexpr int size10 = 10;
+constexpr int size20 = 20;
+constexpr int size25 = 25;
+
+// The test file stays open under this number from the chooser's confirmation on.
+constexpr int testFileNumber = 1;
+
+const QString iconPath = QStringLiteral(":/icons/results.svg");
+
+QString menuCaption(QString name) {
+    return name.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString nameOfCaption(QString caption) {
+    return caption.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+} // namespace
+
+Form5::Form5(SequentialFiles& files, WindowPrinter& printer, QObject* parent)
+    : Form(parent), files_(files), printer_(printer) {}
+
+QPushButton* Form5::addButton(QWidget* parent, const QString& caption, const QString& toolTip,
+                              const QRect& place, void (Form5::*handler)()) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(place);
+    button->setToolTip(toolTip);
+    connect(button, &QPushButton::clicked, this, handler);
+    return button;
+}
+
+QWidget* Form5::buildWindow() {
+    // Each load starts from the layout, where neither style is on.
+    boldClicks = 0;
+    italicClicks = 0;
+
+    auto* window =
+        new QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window->setWindowTitle(QStringLiteral("Ответ"));
+    window->setWindowIcon(QIcon(iconPath));
+    window->installEventFilter(this);
+    QFont font = window->font();
+    font.setPointSize(layoutPointSize);
+    window->setFont(font);
+
+    insideArea = new QWidget(window);
+    const QRect inside = pixels(insidePlace);
+    insideArea->setFixedSize(inside.size());
+    window->setCentralWidget(insideArea);
+
+    Command3 =
+        addButton(insideArea, QStringLiteral("Сохранить"), QStringLiteral("Сохранить результат"),
+                  pixels(command3Place), &Form5::Command3_Click);
+    Command1 = addButton(insideArea, QStringLiteral("Распечатать"),
+                         QStringLiteral("Распечатать резулльтат"), pixels(command1Place),
+                         &Form5::Command1_Click);
+    Command4 = addButton(insideArea, QStringLiteral("Следующий тест"), QString(),
+                         pixels(command4Place), &Form5::Command4_Click);
+    Command2 = addButton(insideArea, QStringLiteral("Выход"), QStringLiteral("Прощай"),
+                         pixels(command2Place), &Form5::Command2_Click);
+
+    // Read-only rather than disabled: a long result can still be scrolled and selected,
+    // while only the window's commands change it.
+    Text1 = new QPlainTextEdit(insideArea);
+    Text1->setGeometry(pixels(text1Place));
+    Text1->setFrameShape(QFrame::NoFrame);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setReadOnly(true);
+    Text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Text1->setTabChangesFocus(true);
+    Text1->setPlainText(QStringLiteral("(Text)"));
+    // Buttons and the text box overlap by a pixel; the text box lies below the buttons.
+    Text1->lower();
+
+    QWidget::setTabOrder(Text1, Command1);
+    QWidget::setTabOrder(Command1, Command3);
+    QWidget::setTabOrder(Command3, Command2);
+    QWidget::setTabOrder(Command2, Command4);
+    Command1->setFocus();
+
+    buildMenus(window);
+
+    const int menuHeight = window->menuBar()->sizeHint().height();
+    window->setGeometry(inside.adjusted(0, -menuHeight, 0, 0));
+    window->setFixedSize(inside.width(), inside.height() + menuHeight);
+    return window;
+}
+
+void Form5::buildMenus(QWidget* window) {
+    QMenuBar* bar = static_cast<QMainWindow*>(window)->menuBar();
+
+    mnuEdit = bar->addMenu(QStringLiteral("&Редактирование"));
+    const auto editItem = [this](const QString& caption, const QKeySequence& shortcut,
+                                 void (Form5::*handler)()) {
+        QAction* item = mnuEdit->addAction(caption);
+        item->setShortcut(shortcut);
+        item->setEnabled(false);
+        connect(item, &QAction::triggered, this, handler);
+        return item;
+    };
+    mnuEditSelectAll = editItem(QStringLiteral("&Выделить всё"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                                &Form5::mnuEditSelectAll_Click);
+    mnuEditCut = editItem(QStringLiteral("&Вырезать"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                          &Form5::mnuEditCut_Click);
+    mnuEditCopy = editItem(QStringLiteral("&Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                           &Form5::mnuEditCopy_Click);
+    mnuEditPaste = editItem(QStringLiteral("&Вставить"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                            &Form5::mnuEditPaste_Click);
+    mnuEditDelete = editItem(QStringLiteral("&Удалить"), QKeySequence(Qt::Key_Delete),
+                             &Form5::mnuEditDelete_Click);
+
+    mnuOptions = bar->addMenu(QStringLiteral("&Абзац"));
+    mnuBold = mnuOptions->addAction(QStringLiteral("&Жирный"));
+    mnuBold->setCheckable(true);
+    connect(mnuBold, &QAction::triggered, this, &Form5::mnuBold_Click);
+
+    Size = mnuOptions->addMenu(QStringLiteral("&Размер"));
+    const auto sizeItem = [this](int points, void (Form5::*handler)()) {
+        QAction* item = Size->addAction(QString::number(points));
+        connect(item, &QAction::triggered, this, handler);
+        return item;
+    };
+    sz8 = sizeItem(size8, &Form5::sz8_Click);
+    sz10 = sizeItem(size10, &Form5::sz10_Click);
+    sz20 = sizeItem(size20, &Form5::sz20_Click);
+    sz25 = sizeItem(size25, &Form5::sz25_Click);
+
+    mnuItalic = mnuOptions->addAction(QStringLiteral("&Курсив"));
+    mnuItalic->setCheckable(true);
+    connect(mnuItalic, &QAction::triggered, this, &Form5::mnuItalic_Click);
+
+    mnuFont = mnuOptions->addMenu(QStringLiteral("&Шрифт"));
+    mnuFontName.clear();
+    addFontNameItem();
+    mnuFontName[0]->setText(QStringLiteral("FontName"));
+
+    end1 = bar->addAction(QStringLiteral("Выход"));
+    connect(end1, &QAction::triggered, this, &Form5::end1_Click);
+}
+
+void Form5::addFontNameItem() {
+    const int index = static_cast<int>(mnuFontName.size());
+    QAction* item = mnuFont->addAction(QString());
+    connect(item, &QAction::triggered, this, [this, index] { mnuFontName_Click(index); });
+    mnuFontName.emplace_back(item);
+}
+
+void Form5::Form_Load() {
+    if (clearMainText)
+        clearMainText();
+    // Absent already (no test picked since the last one) is as good as deleted.
+    QuestionCountFile::remove();
+    // Only read: the result stays on the clipboard for other programs to paste.
+    Text1->setPlainText(QGuiApplication::clipboard()->text());
+
+    const QStringList families = QFontDatabase::families();
+    if (families.isEmpty())
+        return;
+    mnuFontName[0]->setText(menuCaption(families.at(0)));
+    for (int i = 1; i < families.size(); ++i) {
+        addFontNameItem();
+        mnuFontName[i]->setText(menuCaption(families.at(i)));
+    }
+}
+
+bool Form5::eventFilter(QObject* watched, QEvent* event) {
+    // The window has no close button, but the window manager may still close it (Alt+F4):
+    // that unloads it, so the next result loads it afresh.
+    if (watched == window() && event->type() == QEvent::Close)
+        unload();
+    return Form::eventFilter(watched, event);
+}
+
+void Form5::showWarning(const QString& text) {
+    QMessageBox::warning(window(), QApplication::applicationDisplayName(), text);
+}
+
+void Form5::Command3_Click() {
+    const QString name =
+        QInputDialog::getText(window(), QStringLiteral("4"), QStringLiteral("Введите имя файла"),
+                              QLineEdit::Normal, QStringLiteral("Как назовем файл ответа ?"));
+    if (name.isEmpty())
+        return;
+    QString error;
+    if (!ResultFile::save(files_, name, plainTextOf(*Text1), error))
+        showWarning(QStringLiteral("Результат не сохранён в файл «%1»: %2.").arg(name, error));
+}
+
+void Form5::Command1_Click() {
+    Command3->hide();
+    Command2->hide();
+    Command1->hide();
+    QString error;
+    const bool printed = printer_.printWindow(*insideArea, error);
+    Command1->show();
+    Command2->show();
+    Command3->show();
+    if (!printed)
+        showWarning(QStringLiteral("Результат не напечатан.\n%1").arg(error));
+}
+
+void Form5::Command4_Click() {
+    if (reloadMain)
+        reloadMain();
+    if (showChooser)
+        showChooser();
+    files_.close(testFileNumber);
+    unload();
+}
+
+void Form5::Command2_Click() {
+    if (endProgram)
+        endProgram();
+}
+
+void Form5::end1_Click() {
+    unload();
+    if (unloadMain)
+        unloadMain();
+    if (endProgram)
+        endProgram();
+}
+
+void Form5::mnuBold_Click() {
+    ++boldClicks;
+    QFont font = Text1->font();
+    if (boldClicks == 1) {
+        mnuBold->setChecked(true);
+        font.setBold(true);
+    }
+    if (boldClicks > 1) {
+        mnuBold->setChecked(false);
+        font.setBold(false);
+        boldClicks = 0;
+    }
+    Text1->setFont(font);
+}
+
+void Form5::mnuItalic_Click() {
+    ++italicClicks;
+    QFont font = Text1->font();
+    if (italicClicks == 1) {
+        mnuItalic->setChecked(true);
+        font.setItalic(true);
+    }
+    if (italicClicks > 1) {
+        mnuItalic->setChecked(false);
+        font.setItalic(false);
+        italicClicks = 0;
+    }
+    Text1->setFont(font);
+}
+
+void Form5::setPointSize(int points) {
+    QFont font = Text1->font();
+    font.setPointSize(points);
+    Text1->setFont(font);
+}
+
+void Form5::sz8_Click() {
+    setPointSize(size8);
+}
+
+void Form5::sz10_Click() {
+    setPointSize(size10);
+}
+
+void Form5::sz20_Click() {
+    setPointSize(size20);
+}
+
+void Form5::sz25_Click() {
+    setPointSize(size25);
+}
+
+void Form5::mnuFontName_Click(int Index) {
+    if (Index < 0 || Index >= static_cast<int>(mnuFontName.size()) || !mnuFontName[Index])
+        return;
+    QFont font = Text1->font();
+    font.setFamily(nameOfCaption(mnuFontName[Index]->text()));
+    Text1->setFont(font);
+}
+
+void Form5::mnuEditSelectAll_Click() {
+    selectAll(*Text1);
+}
+
+void Form5::mnuEditCut_Click() {
+    Module2::CutToClipboard(*Text1);
+}
+
+void Form5::mnuEditCopy_Click() {
+    QGuiApplication::clipboard()->setText(selectedPlainText(*Text1));
+}
+
+void Form5::mnuEditPaste_Click() {
+    replaceSelection(*Text1, QGuiApplication::clipboard()->text());
+}
+
+void Form5::mnuEditDelete_Click() {
+    deleteInControl(window()->focusWidget());
+}
+
+} // namespace orvista

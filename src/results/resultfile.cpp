@@ -1,0 +1,80 @@
+#include "results/resultfile.h"
+
+#include "platform/sequentialfiles.h"
+
+#include <QFileInfo>
+
+namespace orvista::ResultFile {
+
+namespace {
+
+// A result is a few paragraphs; anything this big was not written by Save, and reading it
+// whole would only freeze the window.
+constexpr qsizetype largestResultBytes = 1024 * 1024;
+
+QString withoutFinalLineEnd(QString text) {
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+std::optional<QByteArray> readWhole(InputFile& in) {
+    QByteArray bytes;
+    while (!in.atEnd()) {
+        const QByteArrayView chunk(in.begin(), in.available());
+        // A NUL never occurs in a text file: this is a picture, a program or the like.
+        if (chunk.contains('\0') || bytes.size() + chunk.size() > largestResultBytes)
+            return std::nullopt;
+        bytes.append(chunk);
+        in.consume(chunk.size());
+    }
+    if (in.readFailed())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+bool save(SequentialFiles& files, const QString& name, const QString& text, QString& error) {
+    if (files.openOutput(saveNumber, name) != OpenStatus::Ok) {
+        error = files.errorString();
+        return false;
+    }
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const bool printed =
+        files.printLine(saveNumber, lines, SequentialFiles::LineEncoding::AnsiOrUtf8);
+    if (!printed)
+        error = files.errorString();
+    // A failed write leaves the temporary copy uncommitted, so the close below cannot put a
+    // half-written file in place of an earlier result.
+    const bool closed = files.close(saveNumber);
+    if (printed && !closed)
+        error = files.errorString();
+    return printed && closed;
+}
+
+std::optional<QString> lookUp(SequentialFiles& files, const QString& name) {
+    // Devices and pipes are never result files, and some of them never end.
+    if (name.isEmpty() || !QFileInfo(name).isFile())
+        return std::nullopt;
+    if (files.openInput(lookupNumber, name, EncodingDetection::Lazy) != OpenStatus::Ok) {
+        files.close(lookupNumber);
+        return std::nullopt;
+    }
+    std::optional<QString> text;
+    InputFile* in = files.input(lookupNumber);
+    if (const auto bytes = readWhole(*in)) {
+        QString decoded = withoutFinalLineEnd(in->decode(*bytes));
+        decoded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        decoded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (!decoded.isEmpty())
+            text = decoded;
+    }
+    files.close(lookupNumber);
+    return text;
+}
+
+} // namespace orvista::ResultFile

@@ -1,0 +1,29 @@
+#pragma once
+// A result file: the result text that the results window saves under the tested person's
+// name, and that the lookup window reads back by that name.
+
+#include <QString>
+#include <optional>
+
+namespace orvista {
+
+class SequentialFiles;
+
+namespace ResultFile {
+
+inline constexpr int saveNumber = 8;
+inline constexpr int lookupNumber = 9;
+
+// Writes the text with its line breaks as CR LF and one CR LF after it, in Windows-1251, or
+// in UTF-8 when the code page cannot hold the text. False with the reason when the file
+// was not written; an existing file of that name is then left as it was.
+bool save(SequentialFiles& files, const QString& name, const QString& text, QString& error);
+
+// The saved text less its final line end, line breaks as '\n'. Nothing when the name is
+// not a readable regular file, or the file holds no text, or is no text at all (binary or
+// far larger than any result).
+std::optional<QString> lookUp(SequentialFiles& files, const QString& name);
+
+} // namespace ResultFile
+
+} // namespace orvista

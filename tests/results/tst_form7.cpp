@@ -1,0 +1,258 @@
+// The lookup window as a real window on the offscreen platform, over result files in a
+// temporary current folder and, for its printout, the real CUPS queue.
+
+#include "modalscript.h"
+#include "support/printqueue.h"
+
+#include "platform/ansitext.h"
+#include "platform/sequentialfiles.h"
+#include "platform/windowprinter.h"
+#include "results/form7.h"
+#include "results/resultfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace orvista;
+using testsupport::ModalScript;
+
+Q_DECLARE_METATYPE(orvista::testsupport::ModalScript::Step)
+
+namespace {
+
+QByteArray ansi(const QString& text) {
+    QByteArray bytes;
+    encodeAnsi(text, bytes);
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+const QString designCaption = QStringLiteral("Неправильно указано имя");
+const QString noSuchFile =
+    QStringLiteral("такого файла нет. возможно этот человек не проходил тестирование");
+
+} // namespace
+
+class TestForm7 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lookupFound_data();
+    void lookupFound();
+    void findsWhatSaveWrote_data();
+    void findsWhatSaveWrote();
+    void lookupFails_data();
+    void lookupFails();
+    void printsFoundResult();
+    void secondShowWhileOpen();
+
+private:
+    // Shows the window, answering its input box and then OK on any message box.
+    QList<testsupport::SeenBox> showAnswering(const ModalScript::Step& answer, int boxes);
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString previousFolder_;
+    std::unique_ptr<SequentialFiles> files_;
+    std::unique_ptr<WindowPrinter> printer_;
+    std::unique_ptr<Form7> form_;
+};
+
+void TestForm7::initTestCase() {
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvista"));
+}
+
+void TestForm7::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    previousFolder_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder_->path()));
+    files_ = std::make_unique<SequentialFiles>();
+    printer_ = std::make_unique<WindowPrinter>();
+    // Reading tests print on a queue that is not there, so the printout fails the same way
+    // on every machine; printsFoundResult prints for real.
+    printer_->setPrinterName(QStringLiteral("orvista-no-such-queue"));
+    form_ = std::make_unique<Form7>(*files_, *printer_);
+}
+
+void TestForm7::cleanup() {
+    form_.reset();
+    files_.reset();
+    QDir::setCurrent(previousFolder_);
+    folder_.reset();
+}
+
+QList<testsupport::SeenBox> TestForm7::showAnswering(const ModalScript::Step& answer, int boxes) {
+    QList<ModalScript::Step> steps{answer};
+    for (int i = 1; i < boxes; ++i)
+        steps << ModalScript::accept();
+    ModalScript script(steps);
+    form_->show();
+    if (script.unexpected() != 0 || !script.allAnswered())
+        qWarning() << "boxes seen:" << script.seen().size() << "expected:" << boxes;
+    return script.seen();
+}
+
+void TestForm7::lookupFound_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+
+    const QString result = QStringLiteral("Итог: вы спокойны, уравновешенны,\nнадёжны.");
+    QTest::newRow("Windows-1251 with commas and lines")
+        << "Иванов" << ansi(QStringLiteral("Итог: вы спокойны, уравновешенны,\r\nнадёжны.\r\n"))
+        << result;
+    QTest::newRow("UTF-8") << "Петров" << QStringLiteral("Ответ ✓ 日本, всё\r\n").toUtf8()
+                           << QStringLiteral("Ответ ✓ 日本, всё");
+    QTest::newRow("no final line end") << "Сидоров" << ansi(QStringLiteral("итог")) << "итог";
+    QTest::newRow("line feeds only")
+        << "Сидоров" << ansi(QStringLiteral("а\nб\n")) << QStringLiteral("а\nб");
+    QTest::newRow("only the last line end goes")
+        << "Сидоров" << QByteArray("a\r\n\r\n") << QStringLiteral("a\n");
+    QTest::newRow("a quote is part of the text")
+        << "Сидоров" << QByteArray("\"a\", b\r\n") << QStringLiteral("\"a\", b");
+    QTest::newRow("markup shown as typed")
+        << "Сидоров" << QByteArray("<b>a</b>\r\n") << QStringLiteral("<b>a</b>");
+    QTest::newRow("name with a folder")
+        << "люди/Иванов" << ansi(QStringLiteral("итог\r\n")) << "итог";
+}
+
+void TestForm7::lookupFound() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+
+    writeFile(name, bytes);
+    const auto seen = showAnswering(ModalScript::type(name), 2);
+
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(0).kind, QStringLiteral("input"));
+    QCOMPARE(seen.at(0).title, QStringLiteral("4"));
+    QCOMPARE(seen.at(0).text, QStringLiteral("Укажите имя человека проходившего тестирование"));
+    QCOMPARE(seen.at(0).entry, QStringLiteral("?"));
+    // The printout was tried, and its failure said so.
+    QCOMPARE(seen.at(1).icon, QMessageBox::Warning);
+    QVERIFY2(seen.at(1).text.contains(QStringLiteral("не напечатан")), qPrintable(seen.at(1).text));
+
+    QVERIFY(form_->isLoaded());
+    QVERIFY(form_->window()->isVisible());
+    QCOMPARE(form_->window()->windowTitle(), QStringLiteral("Распечатушка"));
+    QVERIFY(!form_->window()->windowIcon().pixmap(16).isNull());
+    QCOMPARE(form_->Label2->text(), shown);
+    QCOMPARE(form_->Label2->textFormat(), Qt::PlainText);
+    QVERIFY(!files_->isOpen(ResultFile::lookupNumber));
+}
+
+void TestForm7::findsWhatSaveWrote_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Windows-1251") << QStringLiteral("Итог, второй итог\nи третий");
+    QTest::newRow("beyond Windows-1251") << QStringLiteral("Ответ ✓ 日本,\nконец");
+    QTest::newRow("blanks kept") << QStringLiteral("  отступ\tи\u00a0пробел ");
+}
+
+void TestForm7::findsWhatSaveWrote() {
+    QFETCH(QString, text);
+    QString error;
+    QVERIFY2(ResultFile::save(*files_, QStringLiteral("Иванов"), text, error), qPrintable(error));
+    QCOMPARE(ResultFile::lookUp(*files_, QStringLiteral("Иванов")), std::optional(text));
+}
+
+void TestForm7::lookupFails_data() {
+    QTest::addColumn<ModalScript::Step>("answer");
+    QTest::addColumn<QByteArray>("bytes"); // of the file "Иванов"; null: no such file
+
+    QTest::newRow("cancelled") << ModalScript::cancel() << ansi(QStringLiteral("итог\r\n"));
+    QTest::newRow("default accepted") << ModalScript::accept() << QByteArray();
+    QTest::newRow("empty name") << ModalScript::type("") << QByteArray();
+    QTest::newRow("no such file") << ModalScript::type("Петров")
+                                  << ansi(QStringLiteral("итог\r\n"));
+    QTest::newRow("empty file") << ModalScript::type("Иванов") << QByteArray("");
+    QTest::newRow("only a line end") << ModalScript::type("Иванов") << QByteArray("\r\n");
+    QTest::newRow("binary file") << ModalScript::type("Иванов")
+                                 << QByteArray::fromHex(
+                                        "89504e470d0a1a0a0000000d49484452000000010000000108060000");
+    QTest::newRow("a folder") << ModalScript::type("папка") << QByteArray();
+    QTest::newRow("a device that never ends") << ModalScript::type("/dev/zero") << QByteArray();
+}
+
+void TestForm7::lookupFails() {
+    QFETCH(ModalScript::Step, answer);
+    QFETCH(QByteArray, bytes);
+
+    QVERIFY(QDir().mkdir(QStringLiteral("папка")));
+    if (!bytes.isNull())
+        writeFile(QStringLiteral("Иванов"), bytes);
+    const auto seen = showAnswering(answer, 2);
+
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(0).kind, QStringLiteral("input"));
+    const testsupport::SeenBox message = seen.at(1);
+    QCOMPARE(message.kind, QStringLiteral("message"));
+    QCOMPARE(message.text, noSuchFile);
+    QCOMPARE(message.icon, QMessageBox::NoIcon);
+    QCOMPARE(message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(message.title, QStringLiteral("Orvista"));
+
+    QVERIFY(form_->window()->isVisible());
+    QCOMPARE(form_->Label2->text(), designCaption);
+    QVERIFY(!files_->isOpen(ResultFile::lookupNumber));
+}
+
+void TestForm7::printsFoundResult() {
+    ORVISTA_REQUIRE_PRINT_QUEUE();
+    printer_->setPrinterName(QString());
+    writeFile(QStringLiteral("Иванов"),
+              ansi(QStringLiteral("Итог: вы спокойны, уравновешенны.\r\nВторая строка.\r\n")));
+    testsupport::PrintCapture capture;
+    QVERIFY2(capture.error().isEmpty(), qPrintable(capture.error()));
+
+    const auto seen = showAnswering(ModalScript::type("Иванов"), 1);
+    QCOMPARE(seen.size(), 1); // no message: the printout went
+    QVERIFY(form_->window()->isVisible());
+
+    const QString pdf = capture.waitForPdf();
+    QVERIFY2(!pdf.isEmpty(), qPrintable(capture.error()));
+    const QString printed = testsupport::pdfText(pdf).simplified();
+    QVERIFY2(printed.contains(QStringLiteral("Итог: вы спокойны, уравновешенны.")),
+             qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("Вторая строка.")), qPrintable(printed));
+}
+
+void TestForm7::secondShowWhileOpen() {
+    showAnswering(ModalScript::cancel(), 2);
+    QVERIFY(form_->window()->isVisible());
+    const QLabel* label = form_->Label2;
+
+    {
+        ModalScript none;
+        form_->show();
+        QTest::qWait(50);
+        QCOMPARE(none.seen().size(), 0);
+    }
+    QVERIFY(form_->window()->isVisible());
+    QCOMPARE(form_->Label2.data(), label); // the same window, not loaded again
+
+    // The close box unloads it; the next show asks again.
+    form_->window()->close();
+    QVERIFY(!form_->isLoaded());
+    const auto seen = showAnswering(ModalScript::cancel(), 2);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(0).kind, QStringLiteral("input"));
+}
+
+QTEST_MAIN(TestForm7)
+#include "tst_form7.moc"
