@@ -1,9 +1,24 @@
+#include "app/program.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QLabel placeholder(QStringLiteral("Orvista"));
-    placeholder.show();
+    // Also the title of the message boxes that name none of their own. Not set as the
+    // display name, which the platform would add to every window's title.
+    QApplication::setApplicationName(QStringLiteral("Orvista"));
+
+    // The buttons of Qt's own boxes (OK, Cancel) in Russian, like the rest of the program.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QStringLiteral("qtbase_ru"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
+
+    orvista::Program program;
+    program.start();
+    if (program.hasEnded())
+        return 0;
     return app.exec();
 }

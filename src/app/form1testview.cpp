@@ -1,0 +1,84 @@
+#include "app/form1testview.h"
+
+#include "app/form1.h"
+#include "app/form1options.h"
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+
+namespace orvista {
+
+namespace {
+
+// Scale units to pixels, clipped to [0, limit]: what lies outside the strip is not drawn.
+int clippedPixels(double units, double pixelsPerUnit, int limit) {
+    const double pixels = units * pixelsPerUnit;
+    if (!(pixels > 0))
+        return 0;
+    return pixels >= limit ? limit : static_cast<int>(std::lround(pixels));
+}
+
+} // namespace
+
+void Form1TestView::setCommand8Caption(const QString& caption) {
+    if (form_.Command8)
+        form_.Command8->setText(caption);
+}
+
+QString Form1TestView::text1() const {
+    return form_.Text1 ? form_.Text1->toPlainText() : QString();
+}
+
+void Form1TestView::setText1(const QString& text) {
+    if (form_.Text1)
+        form_.Text1->setPlainText(text);
+}
+
+void Form1TestView::setOptionCaption(int option, const QString& caption) {
+    if (QRadioButton* button = optionButton(form_, option))
+        setOptionText(*button, caption);
+}
+
+bool Form1TestView::isOptionSelected(int option) const {
+    const QRadioButton* button = optionButton(form_, option);
+    return button && button->isChecked();
+}
+
+void Form1TestView::clearOption(int option) {
+    if (QRadioButton* button = optionButton(form_, option))
+        clearSelection(*button);
+}
+
+void Form1TestView::placeFill(double left, double top, double width, double height) {
+    if (!form_.ProgressBar1 || !form_.PicFill)
+        return;
+    const QRect inside = form_.ProgressBar1->contentsRect();
+    const double perX = inside.width() / progressScaleWidth;
+    const double perY = inside.height() / progressScaleHeight;
+    const int x = clippedPixels(left, perX, inside.width());
+    const int y = clippedPixels(top, perY, inside.height());
+    form_.PicFill->setGeometry(inside.x() + x, inside.y() + y,
+                               clippedPixels(width, perX, inside.width() - x),
+                               clippedPixels(height, perY, inside.height() - y));
+}
+
+bool Form1TestView::setClipboardText(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    return true;
+}
+
+void Form1TestView::showResults() {
+    if (form_.showResults)
+        form_.showResults();
+}
+
+} // namespace orvista

@@ -1,0 +1,61 @@
+#pragma once
+// The one object of the program: it owns the platform services and every window, wires
+// the windows to one another, and ends the program.
+
+#include "app/form1.h"
+#include "platform/instanceguard.h"
+#include "platform/mediacommands.h"
+#include "platform/sequentialfiles.h"
+#include "platform/windowprinter.h"
+
+#include <functional>
+#include <vector>
+
+namespace orvista {
+
+class Program {
+public:
+    // Takes the single-copy lock at once: the check is made once per run, so reloading the
+    // main window later never asks again.
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Loads and shows the main window; a refused second copy has ended when this returns.
+    void start();
+
+    // Ends the program at once: every numbered file is closed, every window unloaded, and
+    // the exit step runs. Whatever asks for it returns right after; later calls do nothing.
+    void end();
+    bool hasEnded() const { return ended_; }
+
+    // The last step of end(), by default leaving the event loop with status 0.
+    void setExitStep(std::function<void(int)> step) { exitStep_ = std::move(step); }
+
+    SequentialFiles& files() { return files_; }
+    InstanceGuard& instanceGuard() { return guard_; }
+    MediaCommands& media() { return media_; }
+    WindowPrinter& printer() { return printer_; }
+    Form1& form1() { return form1_; }
+
+private:
+    void wireMain();
+    void wireChooser();
+    void wireResults();
+    void wireLookup();
+    void wireAbout();
+    // Runs a window's handler only while the program goes on.
+    std::function<void()> unlessEnded(std::function<void()> action);
+
+    SequentialFiles files_;
+    InstanceGuard guard_;
+    MediaCommands media_;
+    WindowPrinter printer_;
+    Form1 form1_;
+    std::vector<Form*> windows_;
+    std::function<void(int)> exitStep_;
+    bool ended_ = false;
+};
+
+} // namespace orvista

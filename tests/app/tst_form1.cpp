@@ -1,0 +1,575 @@
+// The real main window on the offscreen platform, inside a real Program: its state at load,
+// a reload, dragging, keyboard answering, the hooks, ending, and a test taken press by press.
+
+#include "app/program.h"
+#include "platform/instanceguard.h"
+#include "runner/testpress.h"
+#include "testfile/questioncountfile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace orvista;
+
+namespace {
+
+const QString example = QStringLiteral(ORVISTA_SOURCE_DIR "/tests/runner/data/example.tst");
+
+// The colour a control really shows at a point of it, within a style's shading.
+bool shows(QWidget* w, QPoint at, const QColor& expected) {
+    const QImage picture = w->grab().toImage();
+    const QColor seen = picture.pixelColor(at * picture.devicePixelRatio());
+    const bool close = qAbs(seen.red() - expected.red()) <= 12 &&
+                       qAbs(seen.green() - expected.green()) <= 12 &&
+                       qAbs(seen.blue() - expected.blue()) <= 12;
+    if (!close)
+        qWarning() << w->metaObject()->className() << at << "shows" << seen << "not" << expected;
+    return close;
+}
+
+// Answers every message box that comes up with its first button and notes what it said.
+class BoxAnswerer : public QObject {
+public:
+    struct Seen {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+    QList<Seen> seen;
+
+    BoxAnswerer() {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->buttons().isEmpty())
+                return;
+            seen.append({box->windowTitle(), box->text(), box->icon()});
+            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void initialState();
+    void reloadKeepsTestStateAndTune();
+    void choicesMoveCheckMarks_data();
+    void choicesMoveCheckMarks();
+    void schemesShow();
+    void hooks_data();
+    void hooks();
+    void dragging_data();
+    void dragging();
+    void keyboardAnswering();
+    void testTakenPressByPress();
+    void ending_data();
+    void ending();
+    void secondCopyRefused();
+
+private:
+    QMainWindow* window() const { return static_cast<QMainWindow*>(form().window()); }
+    Form1& form() const { return program_->form1(); }
+    void verifyLoadState();
+    void openExampleTest();
+
+    QTemporaryDir runtime_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString previousFolder_;
+    std::unique_ptr<Program> program_;
+    int exits_ = 0;
+};
+
+void Form1Test::initTestCase() {
+    // A lock of our own, apart from any copy of the program running on this machine.
+    QVERIFY(runtime_.isValid());
+    qputenv("ORVISTA_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+}
+
+void Form1Test::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    previousFolder_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder_->path()));
+    exits_ = 0;
+    program_ = std::make_unique<Program>();
+    program_->setExitStep([this](int status) {
+        QCOMPARE(status, 0);
+        ++exits_;
+    });
+    program_->start();
+    QVERIFY(form().isLoaded());
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+}
+
+void Form1Test::cleanup() {
+    program_.reset();
+    QDir::setCurrent(previousFolder_);
+    folder_.reset();
+}
+
+void Form1Test::verifyLoadState() {
+    Form1& f = form();
+    QMainWindow* w = window();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Программа оболочка для проведения тестов Orvista"));
+    QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!w->windowIcon().isNull());
+
+    // The client area, 6870 x 4635 twips, with its top left at 2685, 2205 twips.
+    QWidget* area = f.clientArea();
+    QCOMPARE(area->size(), QSize(458, 309));
+    QCOMPARE(area->mapToGlobal(QPoint(0, 0)), QPoint(179, 147));
+    QVERIFY(shows(area, {457, 150}, QColor(255, 224, 192))); // the free column
+
+    QCOMPARE(f.Label2->geometry(), QRect(0, 0, 457, 41));
+    QVERIFY(shows(f.Label2, {100, 20}, QColor(255, 128, 0)));
+    const struct {
+        QPushButton* button;
+        QRect place;
+        QSize picture;
+        const char* tip;
+    } toolbar[] = {
+        {f.Command2, {8, 0, 57, 41}, {36, 32}, "Открыть файл теста"},
+        {f.Command4, {152, 0, 57, 41}, {33, 31}, "Распечатка результатов"},
+        {f.Command6, {304, 0, 65, 41}, {32, 32}, "Инфо"},
+        {f.Command7, {384, 0, 65, 41}, {32, 32}, "Всего доброго..."},
+    };
+    for (const auto& t : toolbar) {
+        QCOMPARE(t.button->geometry(), t.place);
+        QCOMPARE(t.button->iconSize(), t.picture);
+        QVERIFY(!t.button->icon().isNull());
+        QVERIFY(t.button->text().isEmpty());
+        QCOMPARE(t.button->toolTip(), QString::fromUtf8(t.tip));
+        QCOMPARE(t.button->accessibleName(), QString::fromUtf8(t.tip));
+        QVERIFY(shows(t.button, {4, 20}, QColor(255, 128, 0)));
+    }
+
+    QCOMPARE(f.Text1->geometry(), QRect(0, 40, 457, 65));
+    QCOMPARE(f.Text1->toPlainText(),
+             QStringLiteral("Тест Вы можете скачать новейшие версии теста, а так \n"
+                            "же файлы для проведения дополнительных тестов с \n"
+                            "https://orvista.example.org/tests\n"));
+    QCOMPARE(f.Text1->toolTip(), QStringLiteral("Отвечайте искренне (за вами не наблюдают)"));
+    QCOMPARE(f.Text1->font().pointSizeF(), 12.0);
+    QVERIFY(!f.Text1->isReadOnly());
+    QCOMPARE(f.Text1->viewport()->palette().color(f.Text1->viewport()->backgroundRole()),
+             QColor(255, 224, 192));
+
+    const struct {
+        QRadioButton* option;
+        int top;
+        const char* tip;
+    } options[] = {{f.Check1, 104, "вариант ответа 1"},
+                   {f.Check2, 152, "Вариант ответа 2"},
+                   {f.Check3, 200, "Вариант ответа 3"}};
+    for (const auto& o : options) {
+        QCOMPARE(o.option->geometry(), QRect(0, o.top, 457, 49));
+        QVERIFY(o.option->text().isEmpty());
+        QVERIFY(!o.option->isChecked());
+        QCOMPARE(o.option->toolTip(), QString::fromUtf8(o.tip));
+        QCOMPARE(o.option->font().pointSizeF(), 12.0);
+        QVERIFY(shows(o.option, {400, 25}, QColor(255, 224, 192)));
+    }
+
+    QCOMPARE(f.Command8->geometry(), QRect(0, 248, 457, 41));
+    QCOMPARE(f.Command8->text(), QStringLiteral("Откройте файл теста"));
+    QVERIFY(!f.Command8->isEnabled());
+    QCOMPARE(f.Command8->font().pointSizeF(), 20.25);
+    QVERIFY(f.Command8->font().bold());
+    QVERIFY(shows(f.Command8, {6, 20}, QColor(255, 128, 128)));
+
+    // The strip reaches below the client area; the fill is one pixel wide at load.
+    QCOMPARE(f.ProgressBar1->geometry(), QRect(0, 288, 457, 25));
+    QCOMPARE(f.PicFill->geometry(), QRect(1, 1, 1, 23));
+    QVERIFY(shows(f.ProgressBar1, {1, 12}, QColor(0, 255, 0)));
+    QVERIFY(shows(f.ProgressBar1, {200, 12}, QApplication::palette().color(QPalette::Base)));
+
+    // The menus, in order, with the check marks of load.
+    const QList<QAction*> bar = w->menuBar()->actions();
+    QCOMPARE(bar.size(), 3);
+    QCOMPARE(bar[0]->text(), QStringLiteral("Файл"));
+    QCOMPARE(bar[1]->text(), QStringLiteral("Опции"));
+    QCOMPARE(bar[2]->text(), QStringLiteral("О программе..."));
+    QVERIFY(!bar[2]->menu());
+    QCOMPARE(f.File->actions(), (QList<QAction*>{f.open, f.end1}));
+    QCOMPARE(f.open->text(), QStringLiteral("Открыть файл теста"));
+    QCOMPARE(f.end1->text(), QStringLiteral("Выход"));
+    const QList<QAction*> opts = f.ops->actions();
+    QCOMPARE(opts.size(), 4);
+    QCOMPARE(opts[0], f.sovet.data());
+    QCOMPARE(f.sovet->text(), QStringLiteral("Показывать совет дня"));
+    QVERIFY(!f.sovet->isEnabled());
+    QVERIFY(!f.sovet->isChecked());
+    QCOMPARE(opts[1]->menu(), f.Color.data());
+    QCOMPARE(opts[2]->menu(), f.size.data());
+    QCOMPARE(opts[3]->menu(), f.mus.data());
+    QCOMPARE(f.Color->title(), QStringLiteral("Цвета"));
+    QCOMPARE(f.size->title(), QStringLiteral("Размер"));
+    QCOMPARE(f.mus->title(), QStringLiteral("Музыка"));
+
+    const struct {
+        QAction* item;
+        const char* caption;
+        bool checked;
+    } choices[] = {
+        {f.pink, "Розовый", true},     {f.Blue, "Голубой", false},    {f.green, "Зеленый", false},
+        {f.small, "Мелкий", false},    {f.mid, "Средний", true},      {f.big, "Большой", false},
+        {f.off, "Выключить", true},    {f.sail, "Sailormoon", false}, {f.daleko, "Daleko", false},
+        {f.variete, "Variete", false},
+    };
+    for (const auto& c : choices) {
+        QCOMPARE(c.item->text(), QString::fromUtf8(c.caption));
+        QCOMPARE(c.item->isChecked(), c.checked);
+    }
+    for (QMenu* menu : {f.File.data(), f.ops.data(), f.Color.data(), f.size.data(), f.mus.data()})
+        for (QAction* a : menu->actions())
+            QVERIFY2(a->shortcut().isEmpty() && !a->text().contains(QLatin1Char('&')),
+                     qPrintable(a->text()));
+}
+
+void Form1Test::openExampleTest() {
+    QCOMPARE(program_->files().openInput(testFileNumber, example), OpenStatus::Ok);
+    QVERIFY(QuestionCountFile::write(program_->files(), 2) != 0);
+    form().testOpened();
+}
+
+void Form1Test::initialState() {
+    verifyLoadState();
+}
+
+void Form1Test::reloadKeepsTestStateAndTune() {
+    BoxAnswerer answerer; // the player's own box, where the tune cannot be played here
+    Form1& f = form();
+    openExampleTest();
+    f.Check1->setChecked(true);
+    QTest::mouseClick(f.Command8, Qt::LeftButton);
+    QCOMPARE(f.testState().recordsRead, 2);
+    QVERIFY(!f.testState().score.isEmpty());
+    f.green->trigger();
+    f.big->trigger();
+    f.sail->trigger();
+    QVERIFY(f.sail->isChecked());
+    const QString tune = f.tuneMenu().lastStarted();
+
+    f.unload();
+    QVERIFY(!f.isLoaded());
+    f.show();
+    QVERIFY(f.isLoaded());
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    verifyLoadState();
+
+    QCOMPARE(f.testState().recordsRead, 0);
+    QVERIFY(f.testState().score.isEmpty());
+    QCOMPARE(f.testState().band3Upper.toNumber(), 30.0); // the rest waits for the next test
+    QCOMPARE(f.tuneMenu().lastStarted(), tune);
+    for (const auto& box : answerer.seen) // the first copy never meets the second-copy box
+        QVERIFY(box.title != QStringLiteral("Ошибка"));
+}
+
+void Form1Test::choicesMoveCheckMarks_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("group");
+    const QStringList colours{"pink", "Blue", "green"};
+    const QStringList sizes{"small", "mid", "big"};
+    const QStringList tunes{"off", "sail", "daleko", "variete"};
+    for (const QString& item : colours)
+        QTest::newRow(qPrintable(item)) << item << colours;
+    for (const QString& item : sizes)
+        QTest::newRow(qPrintable(item)) << item << sizes;
+    for (const QString& item : tunes)
+        QTest::newRow(qPrintable(item)) << item << tunes;
+}
+
+void Form1Test::choicesMoveCheckMarks() {
+    QFETCH(QString, item);
+    QFETCH(QStringList, group);
+    BoxAnswerer answerer;
+    Form1& f = form();
+    const QHash<QString, QAction*> actions{
+        {"pink", f.pink},     {"Blue", f.Blue},      {"green", f.green}, {"small", f.small},
+        {"mid", f.mid},       {"big", f.big},        {"off", f.off},     {"sail", f.sail},
+        {"daleko", f.daleko}, {"variete", f.variete}};
+    // From another item first, then the item itself twice: it stays the one checked.
+    actions[group.last() == item ? group.first() : group.last()]->trigger();
+    actions[item]->trigger();
+    actions[item]->trigger();
+    for (const QString& other : group)
+        QCOMPARE(actions[other]->isChecked(), other == item);
+}
+
+void Form1Test::schemesShow() {
+    // The appearance choices reach what the controls really show, enabled or not.
+    Form1& f = form();
+    f.Blue->trigger();
+    QVERIFY(shows(f.clientArea(), {457, 150}, QColor(192, 192, 255)));
+    QVERIFY(shows(f.Check3, {400, 25}, QColor(192, 192, 255)));
+    QVERIFY(shows(f.Command8, {6, 20}, QColor(128, 128, 255)));
+    QVERIFY(shows(f.Label2, {100, 20}, QColor(255, 128, 0)));
+    f.small->trigger();
+    QCOMPARE(f.Check1->font().pointSizeF(), 8.0);
+    QCOMPARE(f.Text1->font().pointSizeF(), 8.0);
+    QCOMPARE(f.Command8->font().pointSizeF(), 20.25);
+}
+
+void Form1Test::hooks_data() {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("hook");
+    QTest::newRow("folder button") << "Command2"
+                                   << "chooser";
+    QTest::newRow("open") << "open"
+                          << "chooser";
+    QTest::newRow("printer button") << "Command4"
+                                    << "lookup";
+    QTest::newRow("info button") << "Command6"
+                                 << "about";
+    QTest::newRow("help") << "help"
+                          << "about";
+}
+
+void Form1Test::hooks() {
+    QFETCH(QString, trigger);
+    QFETCH(QString, hook);
+    Form1& f = form();
+    QStringList called;
+    f.showChooser = [&] { called << "chooser"; };
+    f.showLookup = [&] { called << "lookup"; };
+    f.showAbout = [&] { called << "about"; };
+    const QHash<QString, QPushButton*> buttons{
+        {"Command2", f.Command2}, {"Command4", f.Command4}, {"Command6", f.Command6}};
+    if (buttons.contains(trigger))
+        QTest::mouseClick(buttons[trigger], Qt::LeftButton);
+    else
+        (trigger == "open" ? f.open : f.help)->trigger();
+    QCOMPARE(called, QStringList{hook});
+}
+
+void Form1Test::dragging_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("free column, left") << "free" << int(Qt::LeftButton) << true;
+    QTest::newRow("free column, right") << "free" << int(Qt::RightButton) << true;
+    QTest::newRow("free column, middle") << "free" << int(Qt::MiddleButton) << true;
+    for (const char* control :
+         {"Label2", "Command2", "Text1", "Check1", "Command8", "ProgressBar1", "PicFill"})
+        QTest::newRow(control) << control << int(Qt::LeftButton) << false;
+}
+
+void Form1Test::dragging() {
+    QFETCH(QString, where);
+    QFETCH(int, button);
+    QFETCH(bool, moves);
+    Form1& f = form();
+    const QHash<QString, QWidget*> controls{{"Label2", f.Label2},
+                                            {"Command2", f.Command2},
+                                            {"Text1", f.Text1},
+                                            {"Check1", f.Check1},
+                                            {"Command8", f.Command8},
+                                            {"PicFill", f.PicFill},
+                                            {"ProgressBar1", f.ProgressBar1}};
+    // The free column is the one pixel right of the controls; on a control, a point of it
+    // that lies on nothing else (the strip's point is beyond the fill).
+    QPoint point(457, 150);
+    if (controls.contains(where)) {
+        QWidget* c = controls[where];
+        point = c->mapTo(f.clientArea(), where == "ProgressBar1" ? QPoint(300, c->height() / 2)
+                                                                 : c->rect().center());
+    }
+    QMainWindow* w = window();
+    QWindow* handle = w->windowHandle();
+    const QPoint inWindow = f.clientArea()->mapTo(w, point);
+    const QPoint before = w->pos();
+    const auto b = static_cast<Qt::MouseButton>(button);
+
+    // The mouse goes 30 left and 20 down; when the window follows, the pointer is back
+    // where it was in the window for the release.
+    const QPoint drag(-30, 20);
+    QTest::mousePress(handle, b, {}, inWindow);
+    const bool following = f.windowMover()->isFollowingMouse();
+    QTest::mouseMove(handle, inWindow + drag);
+    QTest::mouseRelease(handle, b, {}, moves ? inWindow : inWindow + drag);
+
+    if (!moves) {
+        QCOMPARE(f.windowMover()->lastMode(), WindowMover::Mode::None);
+        QCOMPARE(w->pos(), before);
+        return;
+    }
+    // Offscreen there is no window manager to move it: the window follows the mouse.
+    QCOMPARE(f.windowMover()->lastMode(), WindowMover::Mode::FollowMouse);
+    QVERIFY(following);
+    QCOMPARE(w->pos(), before + drag);
+    QVERIFY(!f.windowMover()->isFollowingMouse());
+}
+
+void Form1Test::keyboardAnswering() {
+    Form1& f = form();
+    QMainWindow* w = window();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    f.Command2->setFocus();
+
+    // Enter does nothing while the big button cannot be pressed.
+    QTest::keyClick(f.Command2, Qt::Key_Return);
+    QVERIFY(f.testState().recordsRead == 0);
+
+    openExampleTest();
+    QTest::keyClick(f.Command2, Qt::Key_Return);
+    QCOMPARE(f.Text1->toPlainText(), QStringLiteral("Вопрос 1"));
+    QTest::keyClick(f.Command2, Qt::Key_2);
+    QVERIFY(f.Check2->isChecked());
+    QTest::keyClick(f.Command2, Qt::Key_3);
+    QVERIFY(f.Check3->isChecked() && !f.Check2->isChecked());
+    QTest::keyClick(f.Check3, Qt::Key_Enter);
+    QCOMPARE(f.Text1->toPlainText(), QStringLiteral("Вопрос 2"));
+    QCOMPARE(f.testState().score.toNumber(), 40.0);
+
+    // In the question box the keys are the text's.
+    f.Text1->setFocus();
+    QTest::keyClick(f.Text1, Qt::Key_1);
+    QVERIFY(!f.Check1->isChecked());
+    QTest::keyClick(f.Text1, Qt::Key_Return);
+    QCOMPARE(f.testState().recordsRead, 3);
+    QVERIFY(f.Text1->toPlainText().contains(QLatin1Char('1')));
+}
+
+void Form1Test::testTakenPressByPress() {
+    Form1& f = form();
+    int resultsShown = 0;
+    QString clipboardAtResults;
+    f.showResults = [&] {
+        ++resultsShown;
+        clipboardAtResults = QGuiApplication::clipboard()->text();
+        f.clearQuestionText();
+    };
+    openExampleTest();
+    QVERIFY(f.Command8->isEnabled());
+    QCOMPARE(f.Command8->text(), QStringLiteral("Начать тестирование"));
+
+    const int inside = f.ProgressBar1->contentsRect().width();
+    const struct {
+        QRadioButton* answer; // chosen before the press
+        const char* question;
+        const char* option2;
+        int fillWidth;
+    } presses[] = {
+        {nullptr, "Вопрос 1", "нет", (inside + 1) / 2},
+        {f.Check2, "Вопрос 2", "редко", (inside * 3 + 2) / 4},
+        {f.Check3, "Спасибо за ответы", "", inside},
+    };
+    for (const auto& p : presses) {
+        if (p.answer)
+            QTest::mouseClick(p.answer, Qt::LeftButton, {}, QPoint(10, p.answer->height() / 2));
+        QTest::mouseClick(f.Command8, Qt::LeftButton);
+        QCOMPARE(f.Command8->text(), QStringLiteral("Следующий вопрос"));
+        QCOMPARE(f.Text1->toPlainText(), QString::fromUtf8(p.question));
+        QCOMPARE(f.Check2->text(), QString::fromUtf8(p.option2));
+        QVERIFY(!f.Check1->isChecked() && !f.Check2->isChecked() && !f.Check3->isChecked());
+        QVERIFY(qAbs(f.PicFill->width() - p.fillWidth) <= 1);
+        QCOMPARE(f.PicFill->height(), f.ProgressBar1->contentsRect().height());
+    }
+    QCOMPARE(resultsShown, 0);
+
+    QTest::mouseClick(f.Command8, Qt::LeftButton);
+    QCOMPARE(resultsShown, 1);
+    QCOMPARE(clipboardAtResults, QStringLiteral("Итог 4")); // 20 + 400
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Итог 4"));
+    QCOMPARE(f.PicFill->width(), inside); // 125 stays clipped to the strip
+    QCOMPARE(f.Text1->toPlainText(), QString());
+
+    // Finished: pressing again changes nothing but the caption.
+    QTest::mouseClick(f.Command8, Qt::LeftButton);
+    QCOMPARE(resultsShown, 1);
+    QCOMPARE(f.Text1->toPlainText(), QString());
+    QCOMPARE(f.Command8->text(), QStringLiteral("Следующий вопрос"));
+
+    // A test opened again from the chooser starts afresh.
+    program_->files().close(testFileNumber);
+    openExampleTest();
+    QCOMPARE(f.testState().recordsRead, 0);
+    QVERIFY(f.testState().score.isEmpty());
+}
+
+void Form1Test::ending_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("trefoil button") << false;
+    QTest::newRow("Выход") << true;
+}
+
+void Form1Test::ending() {
+    QFETCH(bool, byMenu);
+    Form1& f = form();
+    openExampleTest();
+    QTest::mouseClick(f.Command8, Qt::LeftButton);
+
+    if (byMenu)
+        f.end1->trigger();
+    else
+        QTest::mouseClick(f.Command7, Qt::LeftButton);
+
+    QCOMPARE(exits_, 1);
+    QVERIFY(program_->hasEnded());
+    QVERIFY(!f.isLoaded());
+    QVERIFY(!program_->files().isOpen(testFileNumber));
+    QVERIFY(!program_->files().isOpen(QuestionCountFile::readNumber));
+    // Nothing runs once ended, a second end included.
+    program_->end();
+    f.endProgram();
+    QCOMPARE(exits_, 1);
+}
+
+void Form1Test::secondCopyRefused() {
+    // This test's Program is the first copy; a second one in the same process is refused.
+    BoxAnswerer answerer;
+    int exits = 0;
+    {
+        Program second;
+        second.setExitStep([&](int) { ++exits; });
+        QVERIFY(second.instanceGuard().anotherCopyRunning());
+        second.start();
+        QVERIFY(!second.form1().isLoaded());
+        QVERIFY(second.hasEnded());
+    }
+    QCOMPARE(exits, 1);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Ошибка"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("Зачем Вам 2 экземпляра - с одним управтесь!"));
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(w == window() || !w->isVisible() || qobject_cast<QMessageBox*>(w));
+
+    // The first copy goes on as before, also through a reload of its window.
+    QVERIFY(!program_->instanceGuard().anotherCopyRunning());
+    form().unload();
+    form().show();
+    QVERIFY(form().isLoaded());
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(!program_->hasEnded());
+}
+
+QTEST_MAIN(Form1Test)
+#include "tst_form1.moc"

@@ -1,0 +1,126 @@
+// Real copies of the built program, each with a lock folder of this test's own: a second
+// copy is refused while the first runs, however long the first has run, and a copy that
+// was killed leaves nothing in the way of the next.
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString program = QStringLiteral(ORVISTA_PROGRAM_DIR "/orvista");
+const QByteArray refusal = QStringLiteral("Зачем Вам 2 экземпляра - с одним управтесь!").toUtf8();
+
+} // namespace
+
+class InstanceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void secondCopyRefusedUntilFirstKilled();
+
+private:
+    QProcess* startCopy();
+    // The pid written in the lock file, or 0 while there is none.
+    qint64 lockHolder() const;
+    bool waitForHolder(qint64 pid) const;
+
+    QTemporaryDir runtime_;
+    QTemporaryDir folder_;
+    std::vector<std::unique_ptr<QProcess>> copies_;
+};
+
+void InstanceTest::initTestCase() {
+    QVERIFY(runtime_.isValid() && folder_.isValid());
+    QVERIFY2(QFile::exists(program), qPrintable(program));
+}
+
+void InstanceTest::cleanup() {
+    for (auto& copy : copies_) {
+        copy->kill();
+        copy->waitForFinished();
+    }
+    copies_.clear();
+}
+
+QProcess* InstanceTest::startCopy() {
+    auto copy = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ORVISTA_RUNTIME_DIR"), runtime_.path());
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    copy->setProcessEnvironment(env);
+    copy->setWorkingDirectory(folder_.path());
+    copy->start(program, {});
+    if (!copy->waitForStarted())
+        return nullptr;
+    copies_.push_back(std::move(copy));
+    return copies_.back().get();
+}
+
+qint64 InstanceTest::lockHolder() const {
+    QFile lock(QDir(runtime_.path()).filePath(QStringLiteral("orvista.lock")));
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return lock.readLine().trimmed().toLongLong();
+}
+
+bool InstanceTest::waitForHolder(qint64 pid) const {
+    QDeadlineTimer deadline(10000);
+    while (lockHolder() != pid) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+void InstanceTest::secondCopyRefusedUntilFirstKilled() {
+    QProcess* first = startCopy();
+    QVERIFY(first);
+    const qint64 firstPid = first->processId();
+    QVERIFY(waitForHolder(firstPid));
+
+    // A lock aged far beyond any timeout is still the running first copy's.
+    const QString lockPath = QDir(runtime_.path()).filePath(QStringLiteral("orvista.lock"));
+    QFile lock(lockPath);
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                             QFileDevice::FileModificationTime));
+    lock.close();
+
+    QProcess* second = startCopy();
+    QVERIFY(second);
+    QByteArray said;
+    QDeadlineTimer deadline(10000);
+    while (!said.contains(refusal) && !deadline.hasExpired()) {
+        second->waitForReadyRead(100);
+        said += second->readAllStandardError();
+    }
+    QVERIFY2(said.contains(refusal), said.constData());
+    // The refusal box is up and waits for its OK; the first copy keeps its lock.
+    QCOMPARE(second->state(), QProcess::Running);
+    QCOMPARE(lockHolder(), firstPid);
+    QCOMPARE(first->state(), QProcess::Running);
+    second->kill();
+    QVERIFY(second->waitForFinished());
+
+    first->kill(); // SIGKILL: the lock stays behind, held by no one
+    QVERIFY(first->waitForFinished());
+    QCOMPARE(lockHolder(), firstPid);
+
+    QProcess* third = startCopy();
+    QVERIFY(third);
+    QVERIFY(waitForHolder(third->processId()));
+    QTest::qWait(200);
+    QCOMPARE(third->state(), QProcess::Running);
+    QVERIFY(!third->readAllStandardError().contains(refusal));
+}
+
+QTEST_MAIN(InstanceTest)
+#include "tst_instance.moc"
