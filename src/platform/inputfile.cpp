@@ -1,13 +1,14 @@
 #include "platform/inputfile.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 namespace orvista {
 
 namespace {
 
-constexpr qsizetype chunkSize = 256 * 1024;
+constexpr qsizetype scanChunkSize = 256 * 1024;
 
 OpenStatus statusOf(const QFile& file) {
     const QFileInfo info(file.fileName());
@@ -30,22 +31,31 @@ bool hasNonAscii(QByteArrayView bytes) {
 } // namespace
 
 std::unique_ptr<InputFile> InputFile::open(const QString& path, OpenStatus& status,
-                                           EncodingDetection detection) {
+                                           EncodingDetection detection, qsizetype bufferSize) {
     std::unique_ptr<InputFile> in(new InputFile(path));
     if (path.isEmpty()) {
         status = OpenStatus::NotFound;
         return nullptr;
     }
-    if (QFileInfo(path).isDir()) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
         status = OpenStatus::IsDirectory;
+        return nullptr;
+    }
+    if (info.exists() && !info.isFile()) {
+        status = OpenStatus::Failed;
         return nullptr;
     }
     if (!in->file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         status = statusOf(in->file_);
         return nullptr;
     }
-    in->buffer_.resize(chunkSize);
-    in->fill();
+    in->absolutePath_ = info.absoluteFilePath();
+    // A small file (the question count is read for every record) needs no large buffer.
+    const qsizetype wanted = std::min<qint64>(bufferSize, info.size() + 1);
+    in->buffer_.resize(static_cast<size_t>(std::max<qsizetype>(wanted, 1)));
+    while (in->available() < 3 && in->fill()) {
+    }
     if (in->available() >= 3 && std::memcmp(in->begin(), utf8Bom, 3) == 0) {
         in->consume(3);
         in->encoding_ = TextEncoding::Utf8;
@@ -90,10 +100,11 @@ TextEncoding InputFile::encoding() {
 void InputFile::detectEncoding() {
     // Read the whole file once more through a second handle, so the window of the
     // sequential read stays where it is.
-    QFile again(file_.fileName());
+    QFile again(absolutePath_);
     Utf8Sniffer sniffer;
     if (again.open(QIODevice::ReadOnly)) {
-        std::vector<char> chunk(chunkSize);
+        const qsizetype chunkSize = std::min<qint64>(scanChunkSize, again.size() + 1);
+        std::vector<char> chunk(static_cast<size_t>(chunkSize));
         qint64 got;
         while (sniffer.stillValid() && (got = again.read(chunk.data(), chunkSize)) > 0)
             sniffer.feed(QByteArrayView(chunk.data(), got));

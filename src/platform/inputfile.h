@@ -20,8 +20,13 @@ enum class EncodingDetection {
 
 class InputFile {
 public:
+    static constexpr qsizetype defaultBufferSize = 256 * 1024;
+
+    // Only regular files open: a pipe or a device may block the open or never end. A small
+    // buffer size is for tests of reads that straddle refills.
     static std::unique_ptr<InputFile> open(const QString& path, OpenStatus& status,
-                                           EncodingDetection detection);
+                                           EncodingDetection detection,
+                                           qsizetype bufferSize = defaultBufferSize);
 
     const char* begin() const { return buffer_.data() + pos_; }
     const char* end() const { return buffer_.data() + len_; }
@@ -44,6 +49,7 @@ private:
     void detectEncoding();
 
     QFile file_;
+    QString absolutePath_; // for the encoding scan, whatever the current folder is by then
     std::vector<char> buffer_;
     qint64 windowStart_ = 0; // file offset of buffer_[0]
     qsizetype pos_ = 0;

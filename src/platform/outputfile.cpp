@@ -29,30 +29,46 @@ QString reasonOf(const QFileDevice& file, const QString& path) {
 } // namespace
 
 std::unique_ptr<OutputFile> OutputFile::open(const QString& path, QString& error) {
+    OpenStatus status = OpenStatus::Failed;
+    return open(path, error, status);
+}
+
+std::unique_ptr<OutputFile> OutputFile::open(const QString& path, QString& error,
+                                             OpenStatus& status) {
     std::unique_ptr<OutputFile> out(new OutputFile);
+    status = OpenStatus::Failed;
     if (path.isEmpty()) {
         error = QStringLiteral("не указано имя файла");
+        status = OpenStatus::NotFound;
         return nullptr;
     }
     const QFileInfo info(path);
     if (info.isDir()) {
         error = QStringLiteral("это папка, а не файл");
+        status = OpenStatus::IsDirectory;
         return nullptr;
     }
     const bool special = info.exists() && !QFileInfo(info.canonicalFilePath()).isFile();
+    QFileDevice* device = nullptr;
+    bool opened = false;
     if (special) {
         out->direct_ = std::make_unique<QFile>(path);
-        if (!out->direct_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            error = reasonOf(*out->direct_, path);
-            return nullptr;
-        }
+        device = out->direct_.get();
+        opened = out->direct_->open(QIODevice::WriteOnly | QIODevice::Truncate);
     } else {
         out->save_ = std::make_unique<QSaveFile>(path);
-        if (!out->save_->open(QIODevice::WriteOnly)) {
-            error = reasonOf(*out->save_, path);
-            return nullptr;
-        }
+        device = out->save_.get();
+        opened = out->save_->open(QIODevice::WriteOnly);
     }
+    if (!opened) {
+        error = reasonOf(*device, path);
+        if (!info.absoluteDir().exists())
+            status = OpenStatus::NotFound;
+        else if (device->error() == QFileDevice::PermissionsError)
+            status = OpenStatus::NoPermission;
+        return nullptr;
+    }
+    status = OpenStatus::Ok;
     return out;
 }
 
@@ -65,8 +81,30 @@ bool OutputFile::write(QByteArrayView bytes) {
     return true;
 }
 
+void OutputFile::abandon(const QString& reason) {
+    if (abandonedBecause_.isEmpty())
+        abandonedBecause_ = reason;
+}
+
 bool OutputFile::commit(QString& error) {
+    if (!abandonedBecause_.isEmpty()) {
+        error = abandonedBecause_;
+        if (save_)
+            save_->cancelWriting();
+        else
+            direct_->close();
+        return false;
+    }
     if (save_) {
+        // QSaveFile::commit() in Qt 6.4 puts the copy in place even when flushing its own
+        // buffer fails (a full disk, a file size limit), so the buffer is flushed here first.
+        if (!save_->flush() || writeFailed_) {
+            error = save_->error() == QFileDevice::ResourceError
+                        ? QStringLiteral("нет места на диске")
+                        : QStringLiteral("файл не удалось записать");
+            save_->cancelWriting();
+            return false;
+        }
         if (!save_->commit()) {
             error = save_->error() == QFileDevice::ResourceError || writeFailed_
                         ? QStringLiteral("нет места на диске")

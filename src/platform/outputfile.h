@@ -2,6 +2,8 @@
 // A file opened for sequential output. A regular file is written to a temporary copy and
 // put in place only when it is closed, so a failed write never damages what was there.
 
+#include "platform/openstatus.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -13,9 +15,15 @@ class OutputFile {
 public:
     // Creates the file or empties an existing one (as the user sees it after close).
     static std::unique_ptr<OutputFile> open(const QString& path, QString& error);
+    static std::unique_ptr<OutputFile> open(const QString& path, QString& error,
+                                            OpenStatus& status);
 
     bool write(QByteArrayView bytes);
-    // Puts the written bytes in place; false (with the reason) when they could not be.
+    // Marks the content as incomplete, for a line the caller could not write: commit then
+    // keeps the file as it was and fails with the reason given here.
+    void abandon(const QString& reason);
+    // Puts the written bytes in place; false (with the reason) when they could not be, and
+    // then a file that was there before is left as it was.
     bool commit(QString& error);
     QString errorString() const;
 
@@ -26,6 +34,7 @@ private:
     std::unique_ptr<QSaveFile> save_;
     std::unique_ptr<QFile> direct_;
     bool writeFailed_ = false;
+    QString abandonedBecause_;
 };
 
 } // namespace orvista

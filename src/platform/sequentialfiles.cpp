@@ -39,10 +39,11 @@ OpenStatus SequentialFiles::openOutput(int number, const QString& path) {
     if (const OpenStatus s = checkFree(number); s != OpenStatus::Ok)
         return s;
     QString error;
-    auto out = OutputFile::open(path, error);
+    OpenStatus status = OpenStatus::Failed;
+    auto out = OutputFile::open(path, error, status);
     if (!out) {
         error_ = error;
-        return OpenStatus::Failed;
+        return status;
     }
     files_[number].output = std::move(out);
     return OpenStatus::Ok;
@@ -72,6 +73,8 @@ bool SequentialFiles::printLine(int number, const QString& text, LineEncoding en
     if (!encodeAnsi(text, bytes)) {
         if (encoding == LineEncoding::Ansi) {
             error_ = QStringLiteral("текст содержит знаки, которых нет в кодировке Windows-1251");
+            // The file would lack the line: keep whatever was there before instead.
+            it->second.output->abandon(error_);
             return false;
         }
         bytes = text.toUtf8();

@@ -38,7 +38,8 @@ public:
         Ansi,      // Windows-1251; a line it cannot hold is not written
         AnsiOrUtf8 // Windows-1251 when it can hold the line, otherwise UTF-8
     };
-    // Writes the text and a CR LF line end.
+    // Writes the text and a CR LF line end. A line that cannot be written spoils the whole
+    // output: closing the number then fails and leaves an earlier file of the name alone.
     bool printLine(int number, const QString& text, LineEncoding encoding = LineEncoding::Ansi);
 
     // Closes the number; for an output file this is when its content is put in place, so a

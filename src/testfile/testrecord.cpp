@@ -2,7 +2,11 @@
 
 #include "platform/inputfile.h"
 #include "platform/sequentialfiles.h"
+#include "testfile/fieldcount.h"
 #include "testfile/fieldreader.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace orvista {
 
@@ -34,16 +38,9 @@ bool readRecord(SequentialFiles& files, int number, TestRecord& record) {
 }
 
 int countRecords(InputFile& in) {
-    int records = 0;
-    while (!in.atEnd()) {
-        for (int i = 0; i < TestRecord::fieldCount; ++i)
-            if (!skipField(in))
-                break;
-        ++records;
-        if (in.readFailed())
-            break;
-    }
-    return records;
+    const qint64 records = (countFields(in) + TestRecord::fieldCount - 1) / TestRecord::fieldCount;
+    // A file of billions of commas must not wrap round to a negative count.
+    return static_cast<int>(std::min<qint64>(records, std::numeric_limits<int>::max()));
 }
 
 } // namespace orvista

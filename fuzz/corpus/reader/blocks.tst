@@ -1,0 +1,14 @@
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx, 	 "q,
+"
+, 	 "q,
+"
+, 	 "q,
+"
+, 	 "q,
+"
+, 	 "q,
+"
+, 	 "q,
+"
+a"b,c
+

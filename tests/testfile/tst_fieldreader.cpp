@@ -1,0 +1,193 @@
+// The field syntax of test files, read field by field and counted.
+
+#include "scratchfile.h"
+
+#include "platform/inputfile.h"
+#include "testfile/fieldcount.h"
+#include "testfile/fieldreader.h"
+
+#include <QTest>
+
+using namespace orvista;
+using namespace orvista::test;
+
+namespace {
+
+// A literal with its NUL bytes kept.
+template <size_t N> QByteArray bytes(const char (&literal)[N]) {
+    return QByteArray(literal, N - 1);
+}
+
+QStringList readAll(InputFile& in) {
+    QStringList fields;
+    while (const auto value = readField(in))
+        fields << brief(*value);
+    return fields;
+}
+
+qint64 skipAll(InputFile& in) {
+    qint64 n = 0;
+    while (skipField(in))
+        ++n;
+    return n;
+}
+
+constexpr CountKernel kernels[] = {CountKernel::Best, CountKernel::Portable, CountKernel::Stepwise};
+
+// Buffers so small that terminators, quotes and blanks fall on refills.
+constexpr qsizetype bufferSizes[] = {InputFile::defaultBufferSize, 1, 7};
+
+} // namespace
+
+class TestFieldReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fields_data();
+    void fields();
+    void countingAgreesAcrossBlocks();
+    void decoding_data();
+    void decoding();
+    void readingStopsAtTheEnd();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestFieldReader::fields_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("whole number") << bytes("12") << QStringList{"N 12"};
+    QTest::newRow("negative") << bytes("-3") << QStringList{"N -3"};
+    QTest::newRow("fraction") << bytes("2.5") << QStringList{"N 2.5"};
+    QTest::newRow("minus zero") << bytes("-0") << QStringList{"N 0"};
+    QTest::newRow("blanks and tabs around") << bytes(" \t12 \t,x") << QStringList{"N 12", "T x"};
+    QTest::newRow("quoted digits") << bytes("\"12\"") << QStringList{"T 12"};
+    QTest::newRow("exponent") << bytes("1e3") << QStringList{"T 1e3"};
+    QTest::newRow("hexadecimal") << bytes("0x10") << QStringList{"T 0x10"};
+    QTest::newRow("minus alone") << bytes("-") << QStringList{"T -"};
+    QTest::newRow("point without fraction") << bytes("1.") << QStringList{"T 1."};
+    QTest::newRow("point first") << bytes(".5") << QStringList{"T .5"};
+    QTest::newRow("plus sign") << bytes("+1") << QStringList{"T +1"};
+    QTest::newRow("blank between digits") << bytes("1 2") << QStringList{"T 1 2"};
+    const QByteArray huge = "1" + QByteArray(400, '0');
+    QTest::newRow("beyond a double") << huge << QStringList{"T " + QString::fromLatin1(huge)};
+
+    QTest::newRow("comma in quotes") << bytes("\"a, b\",c") << QStringList{"T a, b", "T c"};
+    QTest::newRow("two commas") << bytes("a,,b") << QStringList{"T a", "E", "T b"};
+    QTest::newRow("comma before line end") << bytes("a,\r\nb") << QStringList{"T a", "E", "T b"};
+    QTest::newRow("empty line") << bytes("a\r\n\r\nb") << QStringList{"T a", "E", "T b"};
+    QTest::newRow("comma at end of file") << bytes("a,") << QStringList{"T a"};
+    QTest::newRow("blanks at end of file") << bytes("a,  ") << QStringList{"T a", "E"};
+    QTest::newRow("only line ends") << bytes("\r\n\n\r") << QStringList{"E", "E", "E"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+
+    QTest::newRow("CR LF") << bytes("a\r\nb\r\n") << QStringList{"T a", "T b"};
+    QTest::newRow("LF alone") << bytes("a\nb\n") << QStringList{"T a", "T b"};
+    QTest::newRow("CR alone") << bytes("a\rb\r") << QStringList{"T a", "T b"};
+    QTest::newRow("LF CR is two line ends") << bytes("a\n\rb") << QStringList{"T a", "E", "T b"};
+
+    QTest::newRow("line end in quotes") << bytes("\"a\r\nb\",c") << QStringList{"T a\r\nb", "T c"};
+    QTest::newRow("quote never closes") << bytes("\"a,b\r\nc, d") << QStringList{"T a,b\r\nc, d"};
+    QTest::newRow("after closing quote") << bytes("\"a\" x\"y\", b") << QStringList{"T a", "T b"};
+    QTest::newRow("quoted empty") << bytes("\"\",1") << QStringList{"T ", "N 1"};
+    QTest::newRow("blanks around quotes") << bytes(" \t\"a \" ,b") << QStringList{"T a ", "T b"};
+    QTest::newRow("quote inside bare field")
+        << bytes("ab\"c,d\"") << QStringList{"T ab\"c", "T d\""};
+    QTest::newRow("NUL bytes") << bytes("a\0b,\0")
+                               << QStringList{"T " + QString(bytes("a\0b")),
+                                              "T " + QString(QChar(0))};
+}
+
+void TestFieldReader::fields() {
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
+
+    for (const qsizetype bufferSize : bufferSizes) {
+        auto in = openBytes(dir_, input, bufferSize);
+        QVERIFY(in);
+        QCOMPARE(readAll(*in), expected);
+    }
+    for (const CountKernel kernel : kernels) {
+        auto in = openBytes(dir_, input);
+        QCOMPARE(countFields(*in, kernel), expected.size());
+        QVERIFY(in->atEnd());
+    }
+    auto in = openBytes(dir_, input, 1);
+    QCOMPARE(skipAll(*in), expected.size());
+}
+
+// Counting works on 64-byte blocks and carries its state from one to the next; every
+// snippet is placed at each offset around the first block boundaries and repeated past the
+// next ones, and the counts must match what reading field by field finds.
+void TestFieldReader::countingAgreesAcrossBlocks() {
+    const QByteArray snippets[] = {
+        bytes("\r\n"),          bytes("a\r"),      bytes("\"q,\r\n\",x,"), bytes(" \t \"a,b\"c,"),
+        bytes("\"a\"b\"c,d,"),  bytes("a\"b,c\n"), bytes("\"\"\"\","),     bytes("  ,\t\r\n"),
+        bytes("\"x\r\"\n,y\r"), bytes("\"open"),   bytes("\r\r\n\n"),      bytes("   "),
+    };
+    const auto open = [](const QString& path, qsizetype bufferSize) {
+        OpenStatus status = OpenStatus::Failed;
+        return InputFile::open(path, status, EncodingDetection::Lazy, bufferSize);
+    };
+    for (const QByteArray& snippet : snippets) {
+        for (const int firstOffset : {56, 120}) {
+            for (int offset = firstOffset; offset <= firstOffset + 16; ++offset) {
+                const QByteArray input = QByteArray(offset, 'x') + "," + snippet.repeated(9);
+                const QString path = writeFile(dir_, QStringLiteral("case.tst"), input);
+                const qint64 expected = skipAll(*open(path, 7));
+                for (const CountKernel kernel : kernels) {
+                    if (countFields(*open(path, 5), kernel) == expected)
+                        continue;
+                    QFAIL(qPrintable(QStringLiteral("kernel %1, offset %2, snippet %3")
+                                         .arg(int(kernel))
+                                         .arg(offset)
+                                         .arg(QString::fromLatin1(snippet.toPercentEncoding()))));
+                }
+            }
+        }
+    }
+}
+
+void TestFieldReader::decoding_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString word = QStringLiteral("Ответ");
+    QTest::newRow("windows-1251") << bytes("\xce\xf2\xe2\xe5\xf2") << QStringList{"T " + word};
+    QTest::newRow("utf-8") << word.toUtf8() << QStringList{"T " + word};
+    QTest::newRow("utf-8 with BOM")
+        << QByteArray(utf8Bom) + word.toUtf8() << QStringList{"T " + word};
+    QTest::newRow("BOM before a quote")
+        << QByteArray(utf8Bom) + "\"" + word.toUtf8() + "\"" << QStringList{"T " + word};
+    // The choice is made for the whole file, not field by field.
+    QTest::newRow("utf-8 look-alike, then windows-1251")
+        << bytes("\xd0\xb8,\xce\xf2\xe2\xe5\xf2") << QStringList{"T Рё", "T " + word};
+    QTest::newRow("utf-8 cut off at the end")
+        << bytes("\xd0\xb8,\xd0") << QStringList{"T Рё", "T Р"};
+    QTest::newRow("overlong utf-8") << bytes("\xc0\xaf") << QStringList{"T АЇ"};
+}
+
+void TestFieldReader::decoding() {
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
+
+    for (const auto detection : {EncodingDetection::AtOpen, EncodingDetection::Lazy}) {
+        auto in = openBytes(dir_, input, 2, detection);
+        QVERIFY(in);
+        QCOMPARE(readAll(*in), expected);
+    }
+}
+
+void TestFieldReader::readingStopsAtTheEnd() {
+    auto in = openBytes(dir_, bytes("1\r\n"));
+    QVERIFY(readField(*in));
+    QVERIFY(in->atEnd());
+    QVERIFY(!readField(*in));
+    QVERIFY(!readField(*in));
+    QVERIFY(!skipField(*in));
+}
+
+QTEST_GUILESS_MAIN(TestFieldReader)
+#include "tst_fieldreader.moc"

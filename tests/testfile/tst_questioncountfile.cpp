@@ -1,0 +1,134 @@
+// "tempa", the scratch file with the question count, in a current folder of its own.
+
+#include "platform/sequentialfiles.h"
+#include "testfile/questioncountfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvista;
+
+namespace {
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+}
+
+} // namespace
+
+class TestQuestionCountFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void writeAndRead_data();
+    void writeAndRead();
+    void writesUnderTheLowestFreeNumber();
+    void absentOrEmpty();
+    void failedWriteKeepsTheOldCount();
+    void remove();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString previousFolder_;
+};
+
+void TestQuestionCountFile::init() {
+    previousFolder_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+}
+
+void TestQuestionCountFile::cleanup() {
+    QDir::setCurrent(previousFolder_);
+    dir_.reset();
+}
+
+void TestQuestionCountFile::writeAndRead_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("12") << 12 << QByteArray(" 12 \r\n");
+    QTest::newRow("0") << 0 << QByteArray(" 0 \r\n");
+    QTest::newRow("-3, an empty test file") << -3 << QByteArray("-3 \r\n");
+    QTest::newRow("largest") << 2147483647 << QByteArray(" 2147483647 \r\n");
+    QTest::newRow("smallest") << (-2147483647 - 1) << QByteArray("-2147483648 \r\n");
+}
+
+void TestQuestionCountFile::writeAndRead() {
+    QFETCH(int, count);
+    QFETCH(QByteArray, bytes);
+
+    SequentialFiles files;
+    QVERIFY(QuestionCountFile::write(files, count) != 0);
+    QCOMPARE(contentOf(QStringLiteral("tempa")), bytes);
+
+    // Read as often as the runner likes: the file stays as it is.
+    for (int i = 0; i < 2; ++i) {
+        const auto value = QuestionCountFile::read(files);
+        QVERIFY(value);
+        QVERIFY(value->isNumber());
+        QCOMPARE(value->toNumber(), double(count));
+    }
+    QCOMPARE(contentOf(QStringLiteral("tempa")), bytes);
+    QVERIFY(!files.isOpen(QuestionCountFile::readNumber));
+}
+
+void TestQuestionCountFile::writesUnderTheLowestFreeNumber() {
+    SequentialFiles files;
+    QFile test(QStringLiteral("a.tst"));
+    QVERIFY(test.open(QIODevice::WriteOnly));
+    test.close();
+    QCOMPARE(files.openInput(1, QStringLiteral("a.tst")), OpenStatus::Ok);
+
+    QCOMPARE(QuestionCountFile::write(files, 5), 2);
+    QVERIFY(files.isOpen(1));
+    QVERIFY(!files.isOpen(2));
+    // The previous pick is overwritten, not appended to.
+    QCOMPARE(QuestionCountFile::write(files, 7), 2);
+    QCOMPARE(contentOf(QStringLiteral("tempa")), QByteArray(" 7 \r\n"));
+}
+
+void TestQuestionCountFile::absentOrEmpty() {
+    SequentialFiles files;
+    QVERIFY(!QuestionCountFile::read(files));
+
+    QFile empty(QStringLiteral("tempa"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QVERIFY(!QuestionCountFile::read(files));
+    QVERIFY(!files.isOpen(QuestionCountFile::readNumber));
+}
+
+void TestQuestionCountFile::failedWriteKeepsTheOldCount() {
+    SequentialFiles files;
+    QVERIFY(QuestionCountFile::write(files, 4) != 0);
+    // Every number taken: nothing can be written, and the old file stays readable.
+    for (int n = SequentialFiles::lowestNumber; n <= SequentialFiles::highestNumber; ++n)
+        QCOMPARE(files.openInput(n, QStringLiteral("tempa"), EncodingDetection::Lazy),
+                 OpenStatus::Ok);
+    QCOMPARE(QuestionCountFile::write(files, 9), 0);
+    files.closeAll();
+    QCOMPARE(contentOf(QStringLiteral("tempa")), QByteArray(" 4 \r\n"));
+
+    QVERIFY(QFile::remove(QStringLiteral("tempa")));
+    QVERIFY(QDir().mkdir(QStringLiteral("tempa")));
+    QCOMPARE(QuestionCountFile::write(files, 9), 0);
+    QVERIFY(!QuestionCountFile::read(files));
+}
+
+void TestQuestionCountFile::remove() {
+    SequentialFiles files;
+    QVERIFY(QuestionCountFile::write(files, 2) != 0);
+    QVERIFY(QuestionCountFile::remove());
+    QVERIFY(!QFile::exists(QStringLiteral("tempa")));
+    QVERIFY(!QuestionCountFile::remove());
+    QVERIFY(!QuestionCountFile::read(files));
+}
+
+QTEST_GUILESS_MAIN(TestQuestionCountFile)
+#include "tst_questioncountfile.moc"
