@@ -4,9 +4,12 @@
 
 namespace orvista {
 
-Program::Program() : form1_(files_, media_, guard_) {
+Program::Program()
+    : form1_(files_, media_, guard_), chooser_(files_), results_(files_, printer_),
+      lookup_(files_, printer_) {
     exitStep_ = [](int status) { QCoreApplication::exit(status); };
-    windows_.push_back(&form1_);
+    // The windows that show on top of the main window come last, so they go first at the end.
+    windows_ = {&about_, &lookup_, &results_, &chooser_, &form1_};
     wireMain();
     wireChooser();
     wireResults();
@@ -43,25 +46,32 @@ void Program::wireMain() {
 }
 
 void Program::wireChooser() {
-    // Chooser not built yet: Form1's folder button and "Открыть файл теста" do nothing.
-    // Its confirmation is to call form1_.testOpened().
-    form1_.showChooser = unlessEnded([] {});
+    form1_.showChooser = unlessEnded([this] { chooser_.show(); });
+    QObject::connect(&chooser_, &Form2::testOpened, &chooser_, [this] {
+        if (!ended_)
+            form1_.testOpened();
+    });
 }
 
 void Program::wireResults() {
-    // Results window not built yet: the result stays on the clipboard only. Its load step
-    // is to call form1_.clearQuestionText().
-    form1_.showResults = unlessEnded([] {});
+    form1_.showResults = unlessEnded([this] { results_.show(); });
+    results_.clearMainText = unlessEnded([this] { form1_.clearQuestionText(); });
+    // Next test: the main window is loaded afresh, which starts a new test.
+    results_.reloadMain = unlessEnded([this] {
+        form1_.unload();
+        form1_.show();
+    });
+    results_.showChooser = unlessEnded([this] { chooser_.show(); });
+    results_.unloadMain = unlessEnded([this] { form1_.unload(); });
+    results_.endProgram = unlessEnded([this] { end(); });
 }
 
 void Program::wireLookup() {
-    // Lookup window not built yet: the printer button does nothing.
-    form1_.showLookup = unlessEnded([] {});
+    form1_.showLookup = unlessEnded([this] { lookup_.show(); });
 }
 
 void Program::wireAbout() {
-    // About box not built yet: the info button and "О программе..." do nothing.
-    form1_.showAbout = unlessEnded([] {});
+    form1_.showAbout = unlessEnded([this] { about_.show(); });
 }
 
 } // namespace orvista

@@ -7,6 +7,10 @@
 #include "platform/mediacommands.h"
 #include "platform/sequentialfiles.h"
 #include "platform/windowprinter.h"
+#include "results/form5.h"
+#include "results/form7.h"
+#include "runner/form2.h"
+#include "shell/frmabout.h"
 
 #include <functional>
 #include <vector>
@@ -38,6 +42,10 @@ public:
     MediaCommands& media() { return media_; }
     WindowPrinter& printer() { return printer_; }
     Form1& form1() { return form1_; }
+    Form2& chooser() { return chooser_; }
+    Form5& results() { return results_; }
+    Form7& lookup() { return lookup_; }
+    frmAbout& about() { return about_; }
 
 private:
     void wireMain();
@@ -53,6 +61,10 @@ private:
     MediaCommands media_;
     WindowPrinter printer_;
     Form1 form1_;
+    Form2 chooser_;
+    Form5 results_;
+    Form7 lookup_;
+    frmAbout about_;
     std::vector<Form*> windows_;
     std::function<void(int)> exitStep_;
     bool ended_ = false;

@@ -514,9 +514,8 @@ void TestForm5::failedSaveKeepsEarlierResult() {
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previousHandler);
 
-    // Qt 6.4's QSaveFile::commit() does not notice that flushing its buffer failed, and
-    // OutputFile commits without flushing first, so the cut-off copy replaces the result.
-    QEXPECT_FAIL("", "OutputFile::commit puts a copy in place whose flush failed", Abort);
+    // Qt 6.4's QSaveFile::commit() does not notice that flushing its buffer failed; the
+    // earlier result must survive all the same.
     QCOMPARE(readFile(QStringLiteral("Иванов")), std::optional(earlier));
     QCOMPARE(script.seen().size(), 2);
     QVERIFY(script.seen().at(1).text.contains(QStringLiteral("Иванов")));
