@@ -3,7 +3,9 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test clean
+SANITIZE_BUILD ?= build-sanitize
+
+.PHONY: all bootstrap build run test test-sanitize clean
 
 all: build
 
@@ -21,5 +23,17 @@ test: build
 	./scripts/test-services
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)
 
+# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (the fuzzing pass already runs sanitized, so it is left out here).
+test-sanitize: bootstrap
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVISTA_SANITIZE=ON \
+		-DORVISTA_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD)
+	./scripts/test-services
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
+		ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j$$(nproc) -LE fuzz
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

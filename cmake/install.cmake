@@ -25,6 +25,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 # Beyond the shared libraries: the window system plugin, the soundfont the tunes need and
 # Qt's Russian dialog buttons.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
