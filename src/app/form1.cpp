@@ -4,6 +4,7 @@
 #include "app/form1options.h"
 #include "app/form1testview.h"
 #include "app/graphicalbutton.h"
+#include "app/wrappingradiobutton.h"
 #include "platform/instanceguard.h"
 #include "platform/windowmover.h"
 #include "shell/appearance.h"
@@ -71,7 +72,7 @@ QPushButton* pictureButton(QWidget* parent, const layout::Place& place, const ch
 
 QRadioButton* option(QWidget* parent, const layout::Place& place, const QFont& font,
                      const QString& toolTip) {
-    auto* button = new QRadioButton(parent);
+    auto* button = new WrappingRadioButton(parent);
     button->setGeometry(place.pixels());
     button->setFont(font);
     button->setToolTip(toolTip);
