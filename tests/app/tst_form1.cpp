@@ -87,6 +87,7 @@ private slots:
     void dragging_data();
     void dragging();
     void keyboardAnswering();
+    void longCaptionWraps();
     void testTakenPressByPress();
     void ending_data();
     void ending();
@@ -334,6 +335,27 @@ void Form1Test::schemesShow() {
     QCOMPARE(f.Check1->font().pointSizeF(), 8.0);
     QCOMPARE(f.Text1->font().pointSizeF(), 8.0);
     QCOMPARE(f.Command8->font().pointSizeF(), 20.25);
+}
+
+void Form1Test::longCaptionWraps() {
+    // A caption wider than its band is drawn on two lines, not cut off at the right edge.
+    Form1& f = form();
+    const QString caption = QStringLiteral("Очень длинный вариант ответа, который никак не "
+                                           "помещается в одну строку на экране программы");
+    f.Check1->setText(caption);
+    const QImage picture = f.Check1->grab().toImage();
+    // Lines of text are runs of rows with ink right of the round mark, apart by blank rows.
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool ink = false;
+        for (int x = 30; x < picture.width() && !ink; ++x)
+            ink = qGray(picture.pixel(x, y)) < 100;
+        if (ink && !inLine)
+            ++lines;
+        inLine = ink;
+    }
+    QCOMPARE(lines, 2);
 }
 
 void Form1Test::hooks_data() {
