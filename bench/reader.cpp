@@ -26,8 +26,9 @@ QByteArray ansi(const QString& text) {
     return bytes;
 }
 
-// A test of many questions in the shapes authors use: quoted questions with commas, bare
-// captions, scores, now and then a record spread one field to a line.
+// A test of many questions in the shapes of the sample tests: quoted questions and captions
+// with commas in them, bare scores; every fourth record typed with a blank after each comma
+// and every tenth spread one field to a line.
 QByteArray generatedTest() {
     QByteArray out;
     out.reserve(targetBytes + 4096);
@@ -35,12 +36,12 @@ QByteArray generatedTest() {
     const QByteArray question =
         ansi(QStringLiteral("\"Бывает ли, что вы, задумавшись, не слышите, когда к вам обращаются?"
                             " Вопрос номер "));
-    const QByteArray captions[] = {ansi(QStringLiteral("Да, часто")),
-                                   ansi(QStringLiteral("Иногда")),
-                                   ansi(QStringLiteral("Почти никогда"))};
+    const QByteArray captions[] = {ansi(QStringLiteral("\"Да, часто\"")),
+                                   ansi(QStringLiteral("\"Иногда\"")),
+                                   ansi(QStringLiteral("\"Почти никогда\""))};
     for (int n = 1; out.size() < targetBytes; ++n) {
         const QByteArray number = QByteArray::number(n);
-        const char* separator = n % 10 == 0 ? "\r\n" : ",";
+        const char* separator = n % 10 == 0 ? "\r\n" : n % 4 == 1 ? ", " : ",";
         out += question + number + "\"" + separator;
         for (int option = 0; option < 3; ++option) {
             out += captions[option] + separator;
