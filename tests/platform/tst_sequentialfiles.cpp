@@ -136,6 +136,15 @@ void TestSequentialFiles::numbers() {
     QVERIFY(files.atEnd(1));
     QCOMPARE(files.openInput(1, path), OpenStatus::Ok);
 
+    // Every number open at once takes as many file descriptors.
+    rlimit descriptors{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &descriptors), 0);
+    if (descriptors.rlim_cur < 600 && descriptors.rlim_max >= 600) {
+        descriptors.rlim_cur = 600;
+        ::setrlimit(RLIMIT_NOFILE, &descriptors);
+    }
+    if (descriptors.rlim_cur < 600)
+        QSKIP("fewer than 600 file descriptors allowed");
     for (int n = SequentialFiles::lowestNumber; n <= SequentialFiles::highestNumber; ++n)
         if (!files.isOpen(n))
             QCOMPARE(files.openInput(n, path, EncodingDetection::Lazy), OpenStatus::Ok);
