@@ -211,9 +211,9 @@ void TestRecords::sums() {
     QCOMPARE(total.toNumber(), sum);
 }
 
-// The two-question test of the format's description, with scores that tell the options
-// apart: option 2 on question 1 and option 3 on question 2 score field 5 of the record of
-// question 2 and field 7 of the wrap-up record.
+// A test of two questions with scores that tell the options apart. Scores are carried one
+// record late: option 2 on question 1 and option 3 on question 2 score field 5 of the record
+// of question 2 and field 7 of the wrap-up record.
 void TestRecords::exampleTestScores() {
     const QByteArray input = ansi(QStringLiteral(
         "\"Ответ\",0,10,10,20,20,30\r\n"
