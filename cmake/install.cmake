@@ -26,9 +26,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# Beyond the shared libraries: the window system plugin, the soundfont the tunes need and
-# Qt's Russian dialog buttons.
+# Beyond the linked shared libraries: the window system plugin, FluidSynth (opened only when
+# a tune is first played, so the package tools cannot see it), the soundfont the tunes need
+# and Qt's Russian dialog buttons.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6svg6, timgm6mb-soundfont | fluid-soundfont-gm, qt6-translations-l10n")
+    "qt6-qpa-plugins, libqt6svg6, libfluidsynth3, timgm6mb-soundfont | fluid-soundfont-gm, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups")
 include(CPack)
