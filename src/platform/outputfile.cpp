@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace orvista {
 
@@ -24,6 +25,11 @@ QString reasonOf(const QFileDevice& file, const QString& path) {
     if (info.exists() && !info.isWritable())
         return QStringLiteral("нет прав на запись");
     return file.errorString();
+}
+
+bool isCharacterDevice(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 } // namespace
@@ -49,6 +55,11 @@ std::unique_ptr<OutputFile> OutputFile::open(const QString& path, QString& error
         return nullptr;
     }
     const bool special = info.exists() && !QFileInfo(info.canonicalFilePath()).isFile();
+    if (special && !isCharacterDevice(path)) {
+        // Opening a pipe for writing waits for a reader that may never come.
+        error = QStringLiteral("это не обычный файл");
+        return nullptr;
+    }
     QFileDevice* device = nullptr;
     bool opened = false;
     if (special) {

@@ -257,6 +257,13 @@ void TestSequentialFiles::deviceOutput() {
     // Written in place, never replaced by a rename: the device is still there.
     QVERIFY(QFileInfo(full).exists());
     QVERIFY(!QFileInfo(full).isFile());
+
+    // A pipe nobody reads is refused at once instead of blocking the open for good.
+    const QString pipe = dir_.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(files.openOutput(8, pipe) != OpenStatus::Ok);
+    QVERIFY(!files.isOpen(8));
+    QVERIFY(!files.errorString().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSequentialFiles)
