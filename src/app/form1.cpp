@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,9 +105,8 @@ void checkOnly(QAction* item) {
 } // namespace
 
 Form1::Form1(SequentialFiles& files, MediaCommands& media, const InstanceGuard& guard,
-             QObject* parent)
-    : Form(parent), files_(files), guard_(guard),
-      tuneMenu_(media, QCoreApplication::applicationDirPath()) {}
+             const QString& programFolder, QObject* parent)
+    : Form(parent), files_(files), guard_(guard), tuneMenu_(media, programFolder) {}
 
 Form1::~Form1() = default;
 

@@ -28,8 +28,9 @@ struct TestDisplay;
 class Form1 : public Form {
     Q_OBJECT
 public:
+    // The tunes are looked up in programFolder.
     Form1(SequentialFiles& files, MediaCommands& media, const InstanceGuard& guard,
-          QObject* parent = nullptr);
+          const QString& programFolder, QObject* parent = nullptr);
     ~Form1() override;
 
     // The chooser has opened a test under number 1: the big button is enabled with its

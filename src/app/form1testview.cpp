@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/form1options.h"
+#include "platform/textcapacity.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -36,13 +37,14 @@ QString Form1TestView::text1() const {
 }
 
 void Form1TestView::setText1(const QString& text) {
+    // A test file that is no test may hold a field of megabytes; the box keeps its start.
     if (form_.Text1)
-        form_.Text1->setPlainText(text);
+        form_.Text1->setPlainText(withinTextCapacity(text));
 }
 
 void Form1TestView::setOptionCaption(int option, const QString& caption) {
     if (QRadioButton* button = optionButton(form_, option))
-        setOptionText(*button, caption);
+        setOptionText(*button, withinTextCapacity(caption));
 }
 
 bool Form1TestView::isOptionSelected(int option) const {

@@ -4,9 +4,12 @@
 
 namespace orvista {
 
-Program::Program()
-    : form1_(files_, media_, guard_), chooser_(files_), results_(files_, printer_),
-      lookup_(files_, printer_) {
+Program::Program(ProgramSetup setup)
+    : media_(std::move(setup.media)),
+      form1_(files_, media_, guard_,
+             setup.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                           : setup.programFolder),
+      chooser_(files_), results_(files_, printer_), lookup_(files_, printer_) {
     exitStep_ = [](int status) { QCoreApplication::exit(status); };
     // The windows that show on top of the main window come last, so they go first at the end.
     windows_ = {&about_, &lookup_, &results_, &chooser_, &form1_};

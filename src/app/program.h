@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "platform/instanceguard.h"
 #include "platform/mediacommands.h"
+#include "platform/mediaoptions.h"
 #include "platform/sequentialfiles.h"
 #include "platform/windowprinter.h"
 #include "results/form5.h"
@@ -12,16 +13,25 @@
 #include "runner/form2.h"
 #include "shell/frmabout.h"
 
+#include <QString>
 #include <functional>
 #include <vector>
 
 namespace orvista {
 
+// What a run is built with. The defaults are those of real use; tests name their own
+// player options and tune folder.
+struct ProgramSetup {
+    MediaOptions media;
+    // The folder the tunes are looked up in; empty means the program's own folder.
+    QString programFolder;
+};
+
 class Program {
 public:
     // Takes the single-copy lock at once: the check is made once per run, so reloading the
     // main window later never asks again.
-    Program();
+    explicit Program(ProgramSetup setup = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -1,6 +1,7 @@
 #include "results/form5.h"
 
 #include "platform/sequentialfiles.h"
+#include "platform/textcapacity.h"
 #include "platform/windowprinter.h"
 #include "results/editcommands.h"
 #include "results/module2.h"
@@ -197,8 +198,9 @@ void Form5::Form_Load() {
         clearMainText();
     // Absent already (no test picked since the last one) is as good as deleted.
     QuestionCountFile::remove();
-    // Only read: the result stays on the clipboard for other programs to paste.
-    Text1->setPlainText(QGuiApplication::clipboard()->text());
+    // Only read: the result stays on the clipboard for other programs to paste. Whatever
+    // another program left there is held as far as a text box holds it.
+    Text1->setPlainText(withinTextCapacity(QGuiApplication::clipboard()->text()));
 
     const QStringList families = QFontDatabase::families();
     if (families.isEmpty())

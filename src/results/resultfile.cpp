@@ -1,6 +1,7 @@
 #include "results/resultfile.h"
 
 #include "platform/sequentialfiles.h"
+#include "platform/textcapacity.h"
 
 #include <QFileInfo>
 
@@ -70,7 +71,9 @@ std::optional<QString> lookUp(SequentialFiles& files, const QString& name) {
         QString decoded = withoutFinalLineEnd(in->decode(*bytes));
         decoded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         decoded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (!decoded.isEmpty())
+        // Save writes what a text box holds; a longer text came from elsewhere, and one
+        // long line of it would freeze the window that shows it.
+        if (!decoded.isEmpty() && decoded.size() <= textCapacity)
             text = decoded;
     }
     files.close(lookupNumber);

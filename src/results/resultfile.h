@@ -20,8 +20,8 @@ inline constexpr int lookupNumber = 9;
 bool save(SequentialFiles& files, const QString& name, const QString& text, QString& error);
 
 // The saved text less its final line end, line breaks as '\n'. Nothing when the name is
-// not a readable regular file, or the file holds no text, or is no text at all (binary or
-// far larger than any result).
+// not a readable regular file, or the file holds no text, or is no text at all (binary, or
+// longer than a text box holds).
 std::optional<QString> lookUp(SequentialFiles& files, const QString& name);
 
 } // namespace ResultFile
