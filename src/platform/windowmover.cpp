@@ -16,7 +16,9 @@ void WindowMover::startMove() {
         return;
     QWidget* window = surface_->window();
     QWindow* handle = window->windowHandle();
-    if (handle && handle->startSystemMove()) {
+    // The X11 move request always stands for the left button: a move begun with another
+    // button would go on after that button is released, so those follow the mouse here.
+    if (pressButton_ == Qt::LeftButton && handle && handle->startSystemMove()) {
         lastMode_ = Mode::System;
         return;
     }
@@ -38,6 +40,7 @@ bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
         if (surface_->childAt(mouse->position().toPoint()))
             return false;
         pressGlobal_ = mouse->globalPosition().toPoint();
+        pressButton_ = mouse->button();
         pressing_ = true;
         if (onFreePress_)
             onFreePress_(*mouse);

@@ -37,6 +37,7 @@ private:
     QPointer<QWidget> surface_;
     PressHandler onFreePress_;
     QPoint pressGlobal_;
+    Qt::MouseButton pressButton_ = Qt::NoButton;
     QPoint grabOffset_;
     bool pressing_ = false;
     bool following_ = false;
