@@ -223,7 +223,13 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
 
 void Form2::Drive1_Change() {
     const QString root = Drive1->currentData(pathRole).toString();
-    if (!volumeIsReady(root) || !openFolder(root))
+    // Choosing the drive already shown changes nothing; the drive that holds the program's
+    // current folder opens at that folder, any other at its root.
+    if (root == volumeRootOf(dirPath_))
+        return;
+    const QString current = canonicalFolder(QDir::currentPath());
+    const QString target = volumeRootOf(current) == root ? current : root;
+    if (!volumeIsReady(root) || !openFolder(target))
         selectDriveOf(dirPath_);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/sequentialfiles.h"
 #include "runner/chooserdrivebox.h"
+#include "runner/chooserlists.h"
 #include "runner/form2.h"
 #include "testfile/fieldreader.h"
 #include "testfile/questioncountfile.h"
@@ -360,16 +361,30 @@ void TestForm2::driveChangeRefreshesBothLists() {
     form.show();
     QVERIFY(openInDir1(form, here_ + "/sub"));
     QVERIFY(pick(form, "a.tst"));
-
     QCOMPARE(form.Drive1->itemData(0).toString(), QStorageInfo::root().rootPath());
-    form.Drive1->setCurrentIndex(0);
-    emit form.Drive1->activated(0);
 
-    const QString root = QStorageInfo::root().rootPath();
-    QCOMPARE(form.dirPath(), root);
-    QCOMPARE(form.filePath(), root);
-    QCOMPARE(form.Dir1->currentItem(), form.Dir1->topLevelItem(0));
-    QVERIFY(subfolderEntries(form).contains(here_.section('/', 1, 1)));
+    // Choosing the drive already shown is no change: the open folder stays.
+    const QString shown = volumeRootOf(form.dirPath());
+    const int shownRow = form.Drive1->findData(shown, Qt::UserRole);
+    const int sameRow = shownRow >= 0 ? shownRow : form.Drive1->currentIndex();
+    form.Drive1->setCurrentIndex(sameRow);
+    emit form.Drive1->activated(sameRow);
+    QCOMPARE(form.dirPath(), canonicalFolder(here_ + "/sub"));
+    QCOMPARE(fileEntries(form), QStringList{"a.tst"});
+
+    // Another drive opens at its root, and both lists follow; the labels stay.
+    int other = -1;
+    for (int i = 0; i < form.Drive1->count() && other < 0; ++i)
+        if (form.Drive1->itemText(i) != form.Drive1->itemText(sameRow) &&
+            volumeRootOf(QDir::currentPath()) != form.Drive1->itemData(i, Qt::UserRole))
+            other = i;
+    if (other < 0)
+        QSKIP("only one volume is mounted here");
+    const QString root = form.Drive1->itemData(other, Qt::UserRole).toString();
+    form.Drive1->setCurrentIndex(other);
+    emit form.Drive1->activated(other);
+    QCOMPARE(form.dirPath(), canonicalFolder(root));
+    QCOMPARE(form.filePath(), form.dirPath());
     QCOMPARE(fileEntries(form), QDir(root).entryList({"*.tst"}, QDir::Files, QDir::Name));
     QCOMPARE(form.Label1->text(), QStringLiteral("a.tst"));
     QCOMPARE(form.Label3->text(), QStringLiteral("2"));
