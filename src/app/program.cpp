@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace orvista {
 
@@ -11,6 +12,9 @@ Program::Program(ProgramSetup setup)
                                            : setup.programFolder),
       chooser_(files_), results_(files_, printer_), lookup_(files_, printer_) {
     exitStep_ = [](int status) { QCoreApplication::exit(status); };
+    // The program ends only through end(). The main window is a tool window, which Qt does
+    // not count, so closing the about box or the lookup window would otherwise quit.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // The windows that show on top of the main window come last, so they go first at the end.
     windows_ = {&about_, &lookup_, &results_, &chooser_, &form1_};
     wireMain();

@@ -88,6 +88,7 @@ private slots:
     void dragging();
     void keyboardAnswering();
     void longCaptionWraps();
+    void closingOtherWindowsKeepsRunning();
     void testTakenPressByPress();
     void ending_data();
     void ending();
@@ -356,6 +357,24 @@ void Form1Test::longCaptionWraps() {
         inLine = ink;
     }
     QCOMPARE(lines, 2);
+}
+
+void Form1Test::closingOtherWindowsKeepsRunning() {
+    // Only the exit commands end the program: the about box's Esc and the chooser's close
+    // box close just their own window. Qt's quit-on-last-window acts only inside exec().
+    QTimer::singleShot(0, [this] {
+        program_->about().show();
+        QTest::keyClick(program_->about().window(), Qt::Key_Escape);
+        program_->chooser().show();
+        program_->chooser().window()->close();
+    });
+    QTimer::singleShot(300, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QVERIFY(!program_->about().isLoaded());
+    QVERIFY(!program_->chooser().isLoaded());
+    QVERIFY(!program_->hasEnded());
+    QCOMPARE(exits_, 0);
+    QVERIFY(form().isLoaded());
 }
 
 void Form1Test::hooks_data() {
