@@ -213,10 +213,13 @@ void Form5::Form_Load() {
 }
 
 bool Form5::eventFilter(QObject* watched, QEvent* event) {
-    // The window has no close button, but the window manager may still close it (Alt+F4):
-    // that unloads it, so the next result loads it afresh.
-    if (watched == window() && event->type() == QEvent::Close)
-        unload();
+    // The window has no close button, and a window manager that draws one anyway (or
+    // Alt+F4) must not close it either: it leaves only through its own commands, which
+    // also close the test file and bring the main window back.
+    if (watched == window() && event->type() == QEvent::Close) {
+        event->ignore();
+        return true;
+    }
     return Form::eventFilter(watched, event);
 }
 

@@ -172,6 +172,10 @@ void TestForm5::windowFrame() {
     QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                        Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
     QCOMPARE(window->minimumSize(), window->maximumSize());
+    // A close request from outside (a window manager's button, Alt+F4) is turned down.
+    QVERIFY(!window->close());
+    QVERIFY(form_->isLoaded());
+    QVERIFY(window->isVisible());
 
     // The inside area, below the menu bar, sits where the layout puts it.
     QCOMPARE(QRect(form_->insideArea->mapToGlobal(QPoint(0, 0)), form_->insideArea->size()),
