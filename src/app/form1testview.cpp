@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 
@@ -33,7 +34,13 @@ void Form1TestView::setCommand8Caption(const QString& caption) {
 }
 
 QString Form1TestView::text1() const {
-    return form_.Text1 ? form_.Text1->toPlainText() : QString();
+    if (!form_.Text1)
+        return QString();
+    // The text as it stands: toPlainText() would turn no-break spaces into plain ones, and
+    // the result text is handed on unchanged.
+    QString text = form_.Text1->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 void Form1TestView::setText1(const QString& text) {

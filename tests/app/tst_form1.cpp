@@ -1,6 +1,7 @@
 // The real main window on the offscreen platform, inside a real Program: its state at load,
 // a reload, dragging, keyboard answering, the hooks, ending, and a test taken press by press.
 
+#include "app/form1testview.h"
 #include "app/program.h"
 #include "platform/instanceguard.h"
 #include "runner/testpress.h"
@@ -89,6 +90,7 @@ private slots:
     void keyboardAnswering();
     void longCaptionWraps();
     void closingOtherWindowsKeepsRunning();
+    void questionBoxTextUnchanged();
     void testTakenPressByPress();
     void ending_data();
     void ending();
@@ -375,6 +377,15 @@ void Form1Test::closingOtherWindowsKeepsRunning() {
     QVERIFY(!program_->hasEnded());
     QCOMPARE(exits_, 0);
     QVERIFY(form().isLoaded());
+}
+
+void Form1Test::questionBoxTextUnchanged() {
+    // What the runner reads back from the question box (and hands on as the result) is the
+    // text it put there: no-break spaces and line breaks included.
+    Form1TestView view(form());
+    const QString text = QStringLiteral("5\u00A0лет,\nвторая строка");
+    view.setText1(text);
+    QCOMPARE(view.text1(), text);
 }
 
 void Form1Test::hooks_data() {
