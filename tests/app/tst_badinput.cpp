@@ -53,8 +53,11 @@ const QString noSuchResult =
 const QString refusal = QStringLiteral("Зачем Вам 2 экземпляра - с одним управтесь!");
 
 constexpr int bigQuestions = 500'000;
-// Far above the few milliseconds a press takes, even in a sanitizer build.
-constexpr qint64 pressMsAtMost = 3000;
+// A press that reads 50 MB in one record takes up to two seconds in a sanitizer build;
+// laying out a megabyte run without a break in the question box took minutes. Drawing the
+// window takes milliseconds; a caption of megabytes took seconds.
+constexpr qint64 pressMsAtMost = 20'000;
+constexpr qint64 drawMsAtMost = 1'500;
 constexpr qint64 bigBytes = 50LL * 1024 * 1024;
 
 QString notSaved(const QString& name) {
@@ -463,12 +466,15 @@ void BadInputTest::pickPath(const QString& kind, const QStringList& shows) {
     QVERIFY(p.form1().Command8->isEnabled());
     QCOMPARE(p.form1().Command8->text(), readyCaption);
 
-    // A press answers at once whatever the file holds, and what it shows can be drawn.
-    QElapsedTimer pressing;
-    pressing.start();
+    // Whatever the file holds, the press comes back and what it shows is drawn quickly.
+    QElapsedTimer clock;
+    clock.start();
     press();
+    const qint64 pressMs = clock.restart();
     p.form1().window()->grab();
-    QVERIFY2(pressing.elapsed() < pressMsAtMost, qPrintable(QString::number(pressing.elapsed())));
+    const qint64 drawMs = clock.elapsed();
+    QVERIFY2(pressMs < pressMsAtMost && drawMs < drawMsAtMost,
+             qPrintable(QStringLiteral("press %1 ms, drawing %2 ms").arg(pressMs).arg(drawMs)));
     QCOMPARE(p.form1().Command8->text(), nextCaption);
     const QString question = p.form1().Text1->toPlainText();
     QVERIFY2(question.startsWith(shows[1]), qPrintable(question.left(200)));
@@ -541,8 +547,9 @@ void BadInputTest::savePath(bool diskFull) {
 
 void BadInputTest::lookupPath() {
     QVERIFY(writeFile(QStringLiteral("пусто"), {}));
-    QVERIFY(writeFile(QStringLiteral("картинка"),
-                      QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24)));
+    // The start of a picture, NUL bytes and all.
+    static const char picture[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+    QVERIFY(writeFile(QStringLiteral("картинка"), QByteArray(picture, sizeof picture - 1)));
     QVERIFY(writeFile(QStringLiteral("строка"), QByteArray(1000 * 1000, 'x')));
     Program& p = startProgram();
     // A lookup that finds a result prints it: never on this machine's real printer.
