@@ -24,7 +24,10 @@ QString reasonOf(const QFileDevice& file, const QString& path) {
     }
     if (info.exists() && !info.isWritable())
         return QStringLiteral("нет прав на запись");
-    return file.errorString();
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return QStringLiteral("в папку \"%1\" нельзя записывать").arg(info.absolutePath());
+    // The system's own words, in English, are kept as a detail after a Russian sentence.
+    return QStringLiteral("файл не удалось записать (%1)").arg(file.errorString());
 }
 
 bool isCharacterDevice(const QString& path) {
