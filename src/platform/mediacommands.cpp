@@ -1,5 +1,6 @@
 #include "platform/mediacommands.h"
 
+#include "platform/fluidsynthlibrary.h"
 #include "platform/mediamidicheck.h"
 #include "platform/mediatune.h"
 
@@ -116,6 +117,13 @@ bool MediaCommands::play(const QString& path) {
                                    "переменной окружения ORVISTA_SOUNDFONT.")
                         .arg(options_.soundfonts.join(QLatin1Char('\n'))));
 
+    if (!synthLibrary_) {
+        QString error;
+        synthLibrary_ = FluidSynthLibrary::load(error);
+        if (!synthLibrary_)
+            return fail(error);
+    }
+
     const QString key = keyOf(file);
     if (const auto again = find(key); again != playing_.end())
         playing_.erase(again); // starts from the beginning, see the header
@@ -130,8 +138,8 @@ bool MediaCommands::play(const QString& path) {
     QString error;
     std::unique_ptr<MediaTune> tune;
     {
-        MediaLog::Capture capture(log_);
-        tune = MediaTune::start(midi, setup, error);
+        MediaLog::Capture capture(log_, *synthLibrary_);
+        tune = MediaTune::start(*synthLibrary_, midi, setup, error);
     }
     const QStringList libraryText = log_.take();
     if (!tune) {

@@ -31,6 +31,7 @@ class QTimer;
 
 namespace orvista {
 
+class FluidSynthLibrary;
 class MediaTune;
 
 class MediaCommands {
@@ -73,6 +74,8 @@ private:
 
     MediaOptions options_;
     QString soundfont_;
+    // Loaded by the first Play; it outlives every tune.
+    std::unique_ptr<FluidSynthLibrary> synthLibrary_;
     MediaLog log_;
     std::vector<std::unique_ptr<Playing>> playing_;
     std::unique_ptr<QTimer> reaper_;

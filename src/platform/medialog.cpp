@@ -1,6 +1,8 @@
 #include "platform/medialog.h"
 
-#include <fluidsynth.h>
+#include "platform/fluidsynthlibrary.h"
+
+#include <cstdio>
 
 namespace orvista {
 
@@ -8,14 +10,14 @@ namespace {
 const int capturedLevels[] = {FLUID_PANIC, FLUID_ERR};
 }
 
-MediaLog::Capture::Capture(MediaLog& log) {
+MediaLog::Capture::Capture(MediaLog& log, const FluidSynthLibrary& fs) : fs_(fs) {
     for (int level : capturedLevels)
-        fluid_set_log_function(level, &MediaLog::receive, &log);
+        fs_.fluid_set_log_function(level, &MediaLog::receive, &log);
 }
 
 MediaLog::Capture::~Capture() {
     for (int level : capturedLevels)
-        fluid_set_log_function(level, fluid_default_log_function, nullptr);
+        fs_.fluid_set_log_function(level, fs_.fluid_default_log_function, nullptr);
 }
 
 QStringList MediaLog::take() {
@@ -25,11 +27,11 @@ QStringList MediaLog::take() {
     return lines;
 }
 
-void MediaLog::receive(int level, const char* message, void* data) {
+void MediaLog::receive(int, const char* message, void* data) {
     // The function and its data are swapped in two steps; a thread that saw one without
-    // the other falls back to the library's own output.
+    // the other writes where the library's own output goes.
     if (!data) {
-        fluid_default_log_function(level, message, nullptr);
+        std::fprintf(stderr, "fluidsynth: %s\n", message);
         return;
     }
     auto* log = static_cast<MediaLog*>(data);

@@ -9,14 +9,19 @@
 
 namespace orvista {
 
+class FluidSynthLibrary;
+
 class MediaLog {
 public:
     class Capture {
     public:
-        explicit Capture(MediaLog& log);
+        Capture(MediaLog& log, const FluidSynthLibrary& fs);
         ~Capture();
         Capture(const Capture&) = delete;
         Capture& operator=(const Capture&) = delete;
+
+    private:
+        const FluidSynthLibrary& fs_;
     };
 
     // The messages gathered since the last take.

@@ -3,6 +3,7 @@
 // share a synth: two players on one synth fight over its channels, and stopping one would
 // cut the other.
 
+#include "platform/fluidsynthlibrary.h"
 #include "platform/mediaoptions.h"
 
 #include <QByteArray>
@@ -25,8 +26,9 @@ public:
     // Starts the checked MIDI data from its beginning; the call returns at once while the
     // tune plays on (in WavRender, as far as renderBlock() takes it). Null, with the reason
     // in Russian, when the soundfont does not load or no output opens.
-    static std::unique_ptr<MediaTune> start(const QByteArray& midi, const Setup& setup,
-                                            QString& error);
+    // The library must outlive the tune.
+    static std::unique_ptr<MediaTune> start(const FluidSynthLibrary& fs, const QByteArray& midi,
+                                            const Setup& setup, QString& error);
     // Stops the sound at once and frees everything the tune holds.
     ~MediaTune();
     MediaTune(const MediaTune&) = delete;
@@ -42,8 +44,9 @@ public:
     QString driver() const { return driver_; }
 
 private:
-    MediaTune() = default;
+    explicit MediaTune(const FluidSynthLibrary& fs) : fs_(fs) {}
 
+    const FluidSynthLibrary& fs_;
     QByteArray midi_;
     QString driver_;
     int blockFrames_ = 0;
