@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdio>
 
 namespace orvista {
@@ -49,8 +51,17 @@ void setBackColour(QWidget& widget, QPalette::ColorRole role, const QColor& colo
 
 QFont fontOf(const QStringList& families, double points, bool bold) {
     QFont font;
-    // Where the family is missing, a sans serif of like width stands in, then any.
-    font.setFamilies(families);
+    // The first family installed is picked here: a missing family at the head of the list
+    // would send every match of the font through the system's whole fallback search, about
+    // a millisecond of start-up each. Where none is, a sans serif of like width stands in.
+    const QStringList installed = QFontDatabase::families();
+    const auto first = std::find_if(families.begin(), families.end(), [&](const QString& family) {
+        return installed.contains(family, Qt::CaseInsensitive);
+    });
+    if (first != families.end())
+        font.setFamily(*first);
+    else
+        font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);

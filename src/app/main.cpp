@@ -1,3 +1,4 @@
+#include "app/firstframequit.h"
 #include "app/program.h"
 
 #include <QApplication>
@@ -20,5 +21,7 @@ int main(int argc, char* argv[]) {
     program.start();
     if (program.hasEnded())
         return 0;
+    // Start-up benchmarks only; see the header.
+    orvista::quitAfterFirstFrameIfAsked(program.form1().window());
     return app.exec();
 }

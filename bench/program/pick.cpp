@@ -1,0 +1,127 @@
+// A pick of a 50 MB test in the chooser: File1_Click on the real window offscreen, counting
+// the records and writing "tempa", against the same work without the window and against the
+// counting call alone. The window is blocked for the whole click, so the click should take
+// little more than the work it has to do.
+
+#include "generatedtest.h"
+#include "platform/inputfile.h"
+#include "platform/sequentialfiles.h"
+#include "runner/form2.h"
+#include "summary.h"
+#include "testfile/questioncountfile.h"
+#include "testfile/testrecord.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using namespace orvista;
+using namespace orvista::bench;
+
+constexpr qint64 pickedBytes = 50ll * 1024 * 1024;
+constexpr int iterations = 5;
+constexpr int repetitions = 9;
+const QString pickedName = QStringLiteral("big.tst");
+
+void countOnly(benchmark::State& state, const QString& path, qint64 size) {
+    int records = 0;
+    for (auto _ : state) {
+        OpenStatus status;
+        auto in = InputFile::open(path, status, EncodingDetection::Lazy);
+        if (!in) {
+            state.SkipWithError("cannot open the picked file");
+            return;
+        }
+        records = countRecords(*in);
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["records"] = records;
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void writeQuestionCount(benchmark::State& state, SequentialFiles& files) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QuestionCountFile::write(files, 1));
+}
+
+// What a pick has to do, without the window: count under number 75, write "tempa".
+void countAndWrite(benchmark::State& state, SequentialFiles& files, const QString& path,
+                   qint64 size) {
+    for (auto _ : state) {
+        if (files.openInput(Form2::countNumber, path, EncodingDetection::Lazy) != OpenStatus::Ok) {
+            state.SkipWithError("cannot open the picked file");
+            return;
+        }
+        const int records = countRecords(*files.input(Form2::countNumber));
+        files.close(Form2::countNumber);
+        QuestionCountFile::write(files, questionCountOf(records));
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void pick(benchmark::State& state, Form2& chooser, qint64 size) {
+    for (auto _ : state) {
+        chooser.File1_Click();
+        // The new name and count on the screen belong to the wait.
+        QCoreApplication::processEvents();
+    }
+    state.counters["questions"] = chooser.questionCount();
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+template <typename Function> void registerTimed(const char* name, Function&& function) {
+    benchmark::RegisterBenchmark(name, std::forward<Function>(function))
+        ->Iterations(iterations)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    // The chooser lists the current folder and opens the pick by its bare name there.
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    const QByteArray test = generatedTestOfSize(pickedBytes);
+    if (!writeFile(pickedName, test)) {
+        std::fprintf(stderr, "cannot write the test file in %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+    const qint64 size = test.size();
+
+    SequentialFiles files;
+    Form2 chooser(files);
+    chooser.show();
+    const QList<QListWidgetItem*> found = chooser.File1->findItems(pickedName, Qt::MatchExactly);
+    if (found.isEmpty()) {
+        std::fprintf(stderr, "the chooser does not list %s\n", qPrintable(pickedName));
+        return 1;
+    }
+    chooser.File1->setCurrentItem(found.first());
+    QCoreApplication::processEvents();
+
+    const QString path = QDir::current().filePath(pickedName);
+    registerTimed("pick/count_only",
+                  [&](benchmark::State& state) { countOnly(state, path, size); });
+    registerTimed("pick/count_and_tempa",
+                  [&](benchmark::State& state) { countAndWrite(state, files, path, size); });
+    registerTimed("pick/File1_Click", [&](benchmark::State& state) { pick(state, chooser, size); });
+    registerTimed("pick/tempa_write",
+                  [&](benchmark::State& state) { writeQuestionCount(state, files); });
+
+    return runWithSummary(argc, argv,
+                          {{"pick of 50 MB, window vs counting and tempa", "pick/File1_Click",
+                            "pick/count_and_tempa", "", "ms", 1.1},
+                           {"pick of 50 MB, window vs counting alone", "pick/File1_Click",
+                            "pick/count_only", "", "ms", 1.25}});
+}

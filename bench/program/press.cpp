@@ -1,0 +1,220 @@
+// One press of the big button on a test of 100,000 questions against one on a test of two.
+// A press reads one record and the question count, so its time must not grow with the size
+// of the file. Timed through the runner alone over a plain view, and through the real main
+// window offscreen with the repaint the user waits for; the first press of a test (header
+// and question 1) and a press in the middle of the test.
+
+#include "app/program.h"
+#include "generatedtest.h"
+#include "runner/testpress.h"
+#include "summary.h"
+#include "testfile/questioncountfile.h"
+#include "testfile/testrecord.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace orvista;
+using namespace orvista::bench;
+
+constexpr int smallQuestions = 2;
+constexpr int bigQuestions = 100000;
+constexpr int repetitions = 9;
+constexpr int firstPressIterations = 200;
+constexpr int middlePressIterations = 500;
+// More than the processor's own caches hold.
+constexpr size_t cacheSweepBytes = 8 * 1024 * 1024;
+constexpr int chosenOption = 2;
+
+// The controls of the main window as plain values.
+class PlainView : public TestView {
+public:
+    void setCommand8Caption(const QString& caption) override { command8_ = caption; }
+    QString text1() const override { return text1_; }
+    void setText1(const QString& text) override { text1_ = text; }
+    void setOptionCaption(int option, const QString& caption) override {
+        captions_[option - 1] = caption;
+    }
+    bool isOptionSelected(int option) const override { return option == selected_; }
+    void clearOption(int option) override {
+        if (option == selected_)
+            selected_ = 0;
+    }
+    void placeFill(double, double, double width, double) override { fill_ = width; }
+    bool setClipboardText(const QString&) override { return true; }
+    void showResults() override {}
+
+    void select(int option) { selected_ = option; }
+
+private:
+    QString command8_;
+    QString text1_;
+    QString captions_[3];
+    int selected_ = 0;
+    double fill_ = 0;
+};
+
+// What a press is made on: the numbered files and the test state it works with, and how
+// the user's side of it is done.
+struct PressSubject {
+    SequentialFiles& files;
+    TestState& state;
+    std::function<void()> testOpened;
+    std::function<void()> chooseOption;
+    std::function<void()> press;
+};
+
+struct TestFile {
+    QString path;
+    int questions;
+};
+
+// As the chooser leaves it: the count in "tempa" (written once per run of a benchmark, since
+// it stays the same) and the test open under number 1.
+void writeCount(PressSubject& subject, const TestFile& test) {
+    QuestionCountFile::write(subject.files, test.questions);
+}
+
+void openTest(PressSubject& subject, const TestFile& test) {
+    subject.files.close(testFileNumber);
+    subject.files.openInput(testFileNumber, test.path);
+    subject.testOpened();
+}
+
+// Every press is timed from the same cold start, as after the user's pause to read and
+// answer: otherwise what the setup between presses leaves in the caches (opening a large
+// file fills its read buffer; the two-question test is opened again for every press in its
+// middle) would weigh on one file and not on the other.
+void sweepCaches() {
+    static std::vector<char> sweep(cacheSweepBytes);
+    for (size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = static_cast<char>(sweep[i] + 1);
+    benchmark::DoNotOptimize(sweep.data());
+}
+
+void timeFirstPress(benchmark::State& state, PressSubject& subject, const TestFile& test) {
+    writeCount(subject, test);
+    for (auto _ : state) {
+        state.PauseTiming();
+        openTest(subject, test);
+        subject.chooseOption();
+        sweepCaches();
+        state.ResumeTiming();
+        subject.press();
+    }
+}
+
+// Opens the test and reads up to the middle, so that the next press shows question `next`.
+void goToMiddle(PressSubject& subject, const TestFile& test, int& next) {
+    openTest(subject, test);
+    subject.press(); // header and question 1
+    next = std::max(2, test.questions / 2);
+    TestRecord skipped;
+    for (int question = 2; question < next; ++question) {
+        readRecord(subject.files, testFileNumber, skipped);
+        ++subject.state.recordsRead;
+    }
+}
+
+void timeMiddlePress(benchmark::State& state, PressSubject& subject, const TestFile& test) {
+    writeCount(subject, test);
+    int next = 0;
+    goToMiddle(subject, test, next);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (next > test.questions)
+            goToMiddle(subject, test, next);
+        subject.chooseOption();
+        sweepCaches();
+        state.ResumeTiming();
+        subject.press();
+        ++next;
+    }
+}
+
+void registerPresses(const std::string& through, PressSubject& subject, const TestFile& test) {
+    const std::string size = std::to_string(test.questions) + "_questions";
+    benchmark::RegisterBenchmark(
+        ("press/" + through + "/first/" + size).c_str(),
+        [&subject, test](benchmark::State& state) { timeFirstPress(state, subject, test); })
+        ->Iterations(firstPressIterations)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(
+        ("press/" + through + "/middle/" + size).c_str(),
+        [&subject, test](benchmark::State& state) { timeMiddlePress(state, subject, test); })
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+std::vector<Comparison> comparisons() {
+    std::vector<Comparison> all;
+    const std::string big = std::to_string(bigQuestions) + "_questions";
+    const std::string small = std::to_string(smallQuestions) + "_questions";
+    for (const std::string through : {"runner", "window"}) {
+        for (const std::string when : {"first", "middle"}) {
+            const std::string prefix = "press/" + through + "/" + when + "/";
+            all.push_back({when + " press, " + through + ", " + big + " vs " + small, prefix + big,
+                           prefix + small, "", "us", 1.1});
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir folder;
+    // The lock of this run's own copy, and "tempa" in the current folder.
+    qputenv("ORVISTA_RUNTIME_DIR", folder.path().toLocal8Bit());
+    QDir::setCurrent(folder.path());
+    QApplication app(argc, argv);
+
+    const TestFile small{folder.filePath(QStringLiteral("small.tst")), smallQuestions};
+    const TestFile big{folder.filePath(QStringLiteral("big.tst")), bigQuestions};
+    if (!writeFile(small.path, generatedTest(small.questions)) ||
+        !writeFile(big.path, generatedTest(big.questions))) {
+        std::fprintf(stderr, "cannot write the test files in %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+
+    SequentialFiles files;
+    TestState testState;
+    PlainView view;
+    PressSubject runner{files, testState, [&] { testState.startTest(); },
+                        [&] { view.select(chosenOption); },
+                        [&] { pressCommand8(testState, files, view); }};
+
+    Program program;
+    program.start();
+    Form1& form1 = program.form1();
+    QCoreApplication::processEvents();
+    PressSubject window{program.files(), form1.testState(), [&] { form1.testOpened(); },
+                        [&] {
+                            form1.Check2->setChecked(true);
+                            QCoreApplication::processEvents();
+                        },
+                        [&] {
+                            form1.Command8_Click();
+                            QCoreApplication::processEvents();
+                        }};
+
+    for (const TestFile* test : {&small, &big}) {
+        registerPresses("runner", runner, *test);
+        registerPresses("window", window, *test);
+    }
+    return runWithSummary(argc, argv, comparisons());
+}

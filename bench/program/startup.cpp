@@ -1,0 +1,170 @@
+// Start-up of the real program against the floor of any Qt Widgets program with a menu bar:
+// whole-process wall time from launch to the first frame (all quit on it) and the peak
+// resident memory of the child, offscreen and under an X server of the benchmark's own. The
+// same window built in bare Qt is timed beside them, to tell the content's cost from the
+// program's.
+// Before the runs, one start under strace shows whether anything at start opens the
+// soundfont or a tune, which must wait for the first Play.
+
+#include "app/firstframequit.h"
+#include "childprocess.h"
+#include "summary.h"
+#include "xvfbserver.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace orvista::bench;
+
+constexpr int repetitions = 30;
+constexpr int warmUpRuns = 3;
+
+const std::string orvistaProgram = ORVISTA_PROGRAM_DIR "/orvista";
+const std::string floorProgram = BENCH_FLOOR_PROGRAM;
+const std::string sameWindowProgram = BENCH_SAMEWINDOW_PROGRAM;
+
+struct Platform {
+    std::string name;    // as in the benchmark names
+    std::string qpa;     // QT_QPA_PLATFORM
+    std::string display; // empty for none
+};
+
+// The user's runtime folder, where the single-copy lock lies, is a RAM file system on a
+// desktop (/run/user/ID); so is /dev/shm here. On a disk, taking the lock costs a sync of
+// a few milliseconds more.
+std::string runtimeParent() {
+    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
+}
+
+// A start in a folder of its own, with a fresh runtime folder: no copy ever finds another
+// one running.
+struct StartFolders {
+    ScratchFolder work;
+    ScratchFolder runtime{runtimeParent()};
+};
+
+ChildSpec startSpec(const std::string& program, const Platform& platform,
+                    const StartFolders& folders) {
+    ChildSpec spec;
+    spec.program = program;
+    spec.workingFolder = folders.work.path();
+    spec.environment = {
+        {orvista::quitAfterFirstFrameVariable, "1"},
+        {"QT_QPA_PLATFORM", platform.qpa},
+        {"DISPLAY", platform.display},
+        {"WAYLAND_DISPLAY", ""},
+        {"ORVISTA_RUNTIME_DIR", folders.runtime.path()},
+        {"XDG_RUNTIME_DIR", folders.runtime.path()},
+    };
+    return spec;
+}
+
+void timeStart(benchmark::State& state, const std::string& program, const Platform& platform) {
+    static std::set<std::string> warmed;
+    const std::string key = program + " " + platform.name;
+    if (warmed.insert(key).second) {
+        for (int i = 0; i < warmUpRuns; ++i) {
+            const StartFolders folders;
+            runChild(startSpec(program, platform, folders));
+        }
+    }
+    double peakMegabytes = 0;
+    for (auto _ : state) {
+        const StartFolders folders;
+        const ChildRun run = runChild(startSpec(program, platform, folders));
+        if (!run.exitedCleanly) {
+            state.SkipWithError(run.failure.c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peakMegabytes = std::max(peakMegabytes, run.peakRssMegabytes);
+    }
+    state.counters["peak_rss_MB"] = peakMegabytes;
+}
+
+void registerStarts(const Platform& platform) {
+    for (const auto& [name, program] :
+         {std::pair{"floor", floorProgram}, std::pair{"samewindow", sameWindowProgram},
+          std::pair{"orvista", orvistaProgram}}) {
+        benchmark::RegisterBenchmark(
+            ("startup/" + platform.name + "/" + name).c_str(),
+            [program, platform](benchmark::State& state) { timeStart(state, program, platform); })
+            ->Iterations(1)
+            ->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+// Files opened during one start that belong to playing music.
+void reportMusicFilesAtStart(const Platform& platform) {
+    const std::string strace = findOnPath("strace");
+    if (strace.empty()) {
+        std::printf("strace is not installed: the check for music files opened at start is "
+                    "skipped\n");
+        return;
+    }
+    const StartFolders folders;
+    const std::string log = folders.work.path() + "/strace.log";
+    ChildSpec spec = startSpec(strace, platform, folders);
+    spec.arguments = {"-f", "-qq", "-e", "trace=open,openat,openat2", "-o", log, orvistaProgram};
+    const ChildRun run = runChild(spec);
+    if (!run.exitedCleanly) {
+        std::printf("start under strace failed: %s\n", run.failure.c_str());
+        return;
+    }
+    std::ifstream in(log);
+    std::string line;
+    int found = 0;
+    while (std::getline(in, line)) {
+        if (line.find(".sf2") != std::string::npos || line.find(".mid\"") != std::string::npos) {
+            std::printf("opened at start: %s\n", line.c_str());
+            ++found;
+        }
+    }
+    std::printf("soundfont or tune files opened at start: %d\n", found);
+}
+
+std::vector<Comparison> comparisonsFor(const std::string& platform) {
+    const std::string prefix = "startup/" + platform + "/";
+    return {
+        {"start-up time, " + platform, prefix + "orvista", prefix + "floor", "", "ms", 1.15},
+        {"peak memory after start-up, " + platform, prefix + "orvista", prefix + "floor",
+         "peak_rss_MB", "MB", 1.2},
+        // For the record, no target: the window's content alone, and Orvista's own share.
+        {"same window in bare Qt vs floor, " + platform, prefix + "samewindow", prefix + "floor",
+         "", "ms", 0},
+        {"start-up time vs same window, " + platform, prefix + "orvista", prefix + "samewindow", "",
+         "ms", 0},
+    };
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const Platform offscreen{"offscreen", "offscreen", ""};
+    reportMusicFilesAtStart(offscreen);
+    registerStarts(offscreen);
+    std::vector<Comparison> comparisons = comparisonsFor(offscreen.name);
+
+    std::string reason;
+    const std::unique_ptr<XvfbServer> xvfb = XvfbServer::start(reason);
+    if (xvfb) {
+        const Platform x11{"xvfb", "xcb", xvfb->display()};
+        registerStarts(x11);
+        const std::vector<Comparison> more = comparisonsFor(x11.name);
+        comparisons.insert(comparisons.end(), more.begin(), more.end());
+    } else {
+        std::printf("%s: the start-up runs under X11 are skipped\n", reason.c_str());
+    }
+    std::fflush(stdout);
+    return runWithSummary(argc, argv, comparisons);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Runs the registered benchmarks and ends with a summary: for each comparison, the medians
+// of a measured benchmark and of its reference, their ratio and whether it meets its target.
+
+#include <string>
+#include <vector>
+
+namespace orvista::bench {
+
+struct Comparison {
+    std::string label;
+    std::string measured; // benchmark names as registered
+    std::string reference;
+    std::string counter; // a user counter, or empty for the wall time
+    std::string unit;    // "ms", "us" or, for a counter, the counter's own unit
+    double target;       // the highest ratio that passes
+};
+
+// Benchmark flags on the command line are honoured; repetitions are interleaved at random
+// unless the command line says otherwise, so drift on a busy machine falls on all alike.
+// Returns 0 when every comparison that could be made meets its target, 1 otherwise.
+int runWithSummary(int argc, char** argv, const std::vector<Comparison>& comparisons);
+
+} // namespace orvista::bench
