@@ -12,13 +12,7 @@
 
 namespace orvista::form1layout {
 
-struct Place {
-    int left;
-    int top;
-    int width;
-    int height;
-    QRect pixels() const { return {twips(left), twips(top), twips(width), twips(height)}; }
-};
+using Place = TwipRect;
 
 // The client area's top-left corner on the screen and its size.
 inline constexpr Place clientArea{2685, 2205, 6870, 4635};

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 namespace orvista {
@@ -47,5 +48,14 @@ private:
 constexpr int twips(int value) {
     return (value + 7) / 15;
 }
+
+// A control's place and size in twips, as a layout table gives it.
+struct TwipRect {
+    int left;
+    int top;
+    int width;
+    int height;
+    QRect pixels() const { return {twips(left), twips(top), twips(width), twips(height)}; }
+};
 
 } // namespace orvista

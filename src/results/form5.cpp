@@ -28,19 +28,12 @@ namespace {
 
 // The layout in twips: the inside area (below the menu bar) on the screen, the controls
 // within it.
-struct TwipRect {
-    int left, top, width, height;
-};
 constexpr TwipRect insidePlace{5790, 1965, 5685, 4770};
 constexpr TwipRect command3Place{0, 0, 1575, 255};
 constexpr TwipRect command1Place{1560, 0, 1455, 255};
 constexpr TwipRect command4Place{3000, 0, 1455, 255};
 constexpr TwipRect command2Place{4440, 0, 1215, 255};
 constexpr TwipRect text1Place{0, 240, 5655, 4335};
-
-QRect pixels(const TwipRect& r) {
-    return QRect(twips(r.left), twips(r.top), twips(r.width), twips(r.height));
-}
 
 // The layout's type size for the controls and the text; the captions are sized for it.
 constexpr int layoutPointSize = 8;
@@ -92,25 +85,25 @@ QWidget* Form5::buildWindow() {
     window->setFont(font);
 
     insideArea = new QWidget(window);
-    const QRect inside = pixels(insidePlace);
+    const QRect inside = insidePlace.pixels();
     insideArea->setFixedSize(inside.size());
     window->setCentralWidget(insideArea);
 
     Command3 =
         addButton(insideArea, QStringLiteral("Сохранить"), QStringLiteral("Сохранить результат"),
-                  pixels(command3Place), &Form5::Command3_Click);
+                  command3Place.pixels(), &Form5::Command3_Click);
     Command1 = addButton(insideArea, QStringLiteral("Распечатать"),
-                         QStringLiteral("Распечатать резулльтат"), pixels(command1Place),
+                         QStringLiteral("Распечатать резулльтат"), command1Place.pixels(),
                          &Form5::Command1_Click);
     Command4 = addButton(insideArea, QStringLiteral("Следующий тест"), QString(),
-                         pixels(command4Place), &Form5::Command4_Click);
+                         command4Place.pixels(), &Form5::Command4_Click);
     Command2 = addButton(insideArea, QStringLiteral("Выход"), QStringLiteral("Прощай"),
-                         pixels(command2Place), &Form5::Command2_Click);
+                         command2Place.pixels(), &Form5::Command2_Click);
 
     // Read-only rather than disabled: a long result can still be scrolled and selected,
     // while only the window's commands change it.
     Text1 = new QPlainTextEdit(insideArea);
-    Text1->setGeometry(pixels(text1Place));
+    Text1->setGeometry(text1Place.pixels());
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setReadOnly(true);

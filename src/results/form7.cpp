@@ -17,16 +17,9 @@ namespace orvista {
 namespace {
 
 // The layout in twips: the window on the screen, the labels within it.
-struct TwipRect {
-    int left, top, width, height;
-};
 constexpr TwipRect windowPlace{5220, 1860, 4680, 3195};
 constexpr TwipRect label1Place{480, 0, 3735, 255};
 constexpr TwipRect label2Place{0, 360, 4695, 2895};
-
-QRect pixels(const TwipRect& r) {
-    return QRect(twips(r.left), twips(r.top), twips(r.width), twips(r.height));
-}
 
 // The layout's type size, for which Label1's caption is sized; Label2 is large.
 constexpr int layoutPointSize = 8;
@@ -45,7 +38,7 @@ QWidget* Form7::buildWindow() {
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setWindowTitle(QStringLiteral("Распечатушка"));
     window->setWindowIcon(QIcon(iconPath));
-    window->setGeometry(pixels(windowPlace));
+    window->setGeometry(windowPlace.pixels());
     window->installEventFilter(this);
     QFont font = window->font();
     font.setPointSize(layoutPointSize);
@@ -61,12 +54,12 @@ QWidget* Form7::buildWindow() {
 
     Label1 = new QLabel(QStringLiteral("посетите мой сайт для получения новых тетов"), window);
     // Sized for the type it was laid out in; a wider screen font must not cut it off.
-    QRect label1 = pixels(label1Place);
+    QRect label1 = label1Place.pixels();
     label1.setWidth(std::max(label1.width(), Label1->sizeHint().width()));
     Label1->setGeometry(label1);
 
     label2Area = new QScrollArea(window);
-    label2Area->setGeometry(pixels(label2Place));
+    label2Area->setGeometry(label2Place.pixels());
     label2Area->setFrameShape(QFrame::NoFrame);
     label2Area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     label2Area->setWidgetResizable(true);

@@ -22,9 +22,7 @@ namespace {
 // The window's layout, in twips, and its colours.
 namespace layout {
 
-struct Place {
-    int left, top, width, height;
-};
+using Place = TwipRect;
 
 struct Rgb {
     int red, green, blue;
@@ -83,7 +81,7 @@ const QString command1Style =
 constexpr int pathRole = Qt::UserRole;
 
 QRect rectOf(const layout::Place& place) {
-    return {twips(place.left), twips(place.top), twips(place.width), twips(place.height)};
+    return place.pixels();
 }
 
 QColor colourOf(const layout::Rgb& rgb) {

@@ -12,14 +12,7 @@ namespace orvista {
 namespace {
 
 // The layout in twips, with its colours and fonts.
-struct Place {
-    int left;
-    int top;
-    int width;
-    int height;
-
-    QRect pixels() const { return {twips(left), twips(top), twips(width), twips(height)}; }
-};
+using Place = TwipRect;
 
 constexpr int clientWidth = 5730;
 constexpr int clientHeight = 3555;
