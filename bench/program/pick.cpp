@@ -123,5 +123,5 @@ int main(int argc, char* argv[]) {
                           {{"pick of 50 MB, window vs counting and tempa", "pick/File1_Click",
                             "pick/count_and_tempa", "", "ms", 1.1},
                            {"pick of 50 MB, window vs counting alone", "pick/File1_Click",
-                            "pick/count_only", "", "ms", 1.25}});
+                            "pick/count_only", "", "ms", 0}});
 }

@@ -28,7 +28,10 @@ using namespace orvista::bench;
 
 constexpr int smallQuestions = 2;
 constexpr int bigQuestions = 100000;
-constexpr int repetitions = 9;
+constexpr int repetitions = 15;
+// A press that depended on the size of the file would take many times as long on the large
+// one; the margin is what the medians of a cold press move by on a busy machine.
+constexpr double sameWithinNoise = 1.2;
 constexpr int firstPressIterations = 200;
 constexpr int middlePressIterations = 500;
 // More than the processor's own caches hold.
@@ -166,7 +169,7 @@ std::vector<Comparison> comparisons() {
         for (const std::string when : {"first", "middle"}) {
             const std::string prefix = "press/" + through + "/" + when + "/";
             all.push_back({when + " press, " + through + ", " + big + " vs " + small, prefix + big,
-                           prefix + small, "", "us", 1.1});
+                           prefix + small, "", "us", sameWithinNoise});
         }
     }
     return all;
@@ -202,6 +205,10 @@ int main(int argc, char* argv[]) {
     program.start();
     Form1& form1 = program.form1();
     QCoreApplication::processEvents();
+    // What must wait until it is used: the results window's font menu, and the soundfont.
+    std::printf("after start-up: results window loaded: %s; soundfont looked up: %s\n",
+                program.results().isLoaded() ? "yes" : "no",
+                program.media().soundfont().isEmpty() ? "no" : "yes");
     PressSubject window{program.files(), form1.testState(), [&] { form1.testOpened(); },
                         [&] {
                             form1.Check2->setChecked(true);
