@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all bootstrap build run test test-sanitize clean
+.PHONY: all bootstrap build run test test-sanitize bench clean
 
 all: build
 
@@ -34,6 +34,10 @@ test-sanitize: bootstrap
 		ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j$$(nproc) -LE fuzz
+
+# Speed and memory against their floors (start-up, memory, a press, a pick); takes minutes.
+bench: build
+	./scripts/bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
