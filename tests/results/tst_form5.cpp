@@ -2,6 +2,7 @@
 // temporary current folder and, for Print, the real CUPS queue.
 
 #include "modalscript.h"
+#include "resultfixtures.h"
 #include "support/printqueue.h"
 
 #include "platform/ansitext.h"
@@ -29,23 +30,13 @@
 #include <sys/stat.h>
 
 using namespace orvista;
+using testsupport::ansi;
 using testsupport::ModalScript;
+using testsupport::writeFile;
 
 Q_DECLARE_METATYPE(orvista::testsupport::ModalScript::Step)
 
 namespace {
-
-QByteArray ansi(const QString& text) {
-    QByteArray bytes;
-    encodeAnsi(text, bytes);
-    return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
 
 std::optional<QByteArray> readFile(const QString& path) {
     QFile file(path);

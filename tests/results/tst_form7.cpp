@@ -2,6 +2,7 @@
 // temporary current folder and, for its printout, the real CUPS queue.
 
 #include "modalscript.h"
+#include "resultfixtures.h"
 #include "support/printqueue.h"
 
 #include "platform/ansitext.h"
@@ -19,24 +20,13 @@
 #include <memory>
 
 using namespace orvista;
+using testsupport::ansi;
 using testsupport::ModalScript;
+using testsupport::writeFile;
 
 Q_DECLARE_METATYPE(orvista::testsupport::ModalScript::Step)
 
 namespace {
-
-QByteArray ansi(const QString& text) {
-    QByteArray bytes;
-    encodeAnsi(text, bytes);
-    return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
 
 const QString designCaption = QStringLiteral("Неправильно указано имя");
 const QString noSuchFile =
