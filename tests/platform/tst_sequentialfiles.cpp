@@ -1,6 +1,7 @@
 // Numbered sequential files: opening and its failures, numbers, and writing lines safely.
 
 #include "platform/sequentialfiles.h"
+#include "support/descriptors.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,14 +137,7 @@ void TestSequentialFiles::numbers() {
     QVERIFY(files.atEnd(1));
     QCOMPARE(files.openInput(1, path), OpenStatus::Ok);
 
-    // Every number open at once takes as many file descriptors.
-    rlimit descriptors{};
-    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &descriptors), 0);
-    if (descriptors.rlim_cur < 600 && descriptors.rlim_max >= 600) {
-        descriptors.rlim_cur = 600;
-        ::setrlimit(RLIMIT_NOFILE, &descriptors);
-    }
-    if (descriptors.rlim_cur < 600)
+    if (!testsupport::allowOpenFiles(600))
         QSKIP("fewer than 600 file descriptors allowed");
     for (int n = SequentialFiles::lowestNumber; n <= SequentialFiles::highestNumber; ++n)
         if (!files.isOpen(n))

@@ -1,13 +1,13 @@
 // "tempa", the scratch file with the question count, in a current folder of its own.
 
 #include "platform/sequentialfiles.h"
+#include "support/descriptors.h"
 #include "testfile/questioncountfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/resource.h>
 
 using namespace orvista;
 
@@ -108,14 +108,7 @@ void TestQuestionCountFile::absentOrEmpty() {
 void TestQuestionCountFile::failedWriteKeepsTheOldCount() {
     SequentialFiles files;
     QVERIFY(QuestionCountFile::write(files, 4) != 0);
-    // Every number taken below needs as many file descriptors.
-    rlimit descriptors{};
-    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &descriptors), 0);
-    if (descriptors.rlim_cur < 600 && descriptors.rlim_max >= 600) {
-        descriptors.rlim_cur = 600;
-        ::setrlimit(RLIMIT_NOFILE, &descriptors);
-    }
-    if (descriptors.rlim_cur < 600)
+    if (!testsupport::allowOpenFiles(600))
         QSKIP("fewer than 600 file descriptors allowed");
     // Every number taken: nothing can be written, and the old file stays readable.
     for (int n = SequentialFiles::lowestNumber; n <= SequentialFiles::highestNumber; ++n)
