@@ -20,6 +20,7 @@
 #include "platform/sequentialfiles.h"
 #include "runner/testpress.h"
 #include "runner/teststate.h"
+#include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 #include "testfile/testrecord.h"
 
@@ -130,10 +131,7 @@ public:
         screen.fill = {left, top, width, height};
         placedWidths.push_back(width);
     }
-    bool setClipboardText(const QString& text) override {
-        screen.clipboard = text;
-        return true;
-    }
+    void setClipboardText(const QString& text) override { screen.clipboard = text; }
     void showResults() override {
         const std::array<QString, 5> handedOn = {
             state_.resultText1.toText(), state_.resultText2.toText(), state_.resultText3.toText(),
@@ -244,12 +242,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // As the chooser's confirmation: open the test under number 1, count it, write "tempa".
     SequentialFiles files;
-    check(files.openInput(testFileNumber, path) == OpenStatus::Ok, "the test file opens");
-    constexpr int countNumber = 75;
-    check(files.openInput(countNumber, path, EncodingDetection::Lazy) == OpenStatus::Ok,
+    check(files.openInput(FileNumber::test, path) == OpenStatus::Ok, "the test file opens");
+    check(files.openInput(FileNumber::counting, path, EncodingDetection::Lazy) == OpenStatus::Ok,
           "the test file opens for counting");
-    const int records = countRecords(*files.input(countNumber));
-    files.close(countNumber);
+    const int records = countRecords(*files.input(FileNumber::counting));
+    files.close(FileNumber::counting);
 
     std::optional<int> knownCount;
     switch (input.countFile) {
@@ -285,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr qint64 pressCap = 100000;
     const qint64 bound = std::min<qint64>(qint64(records) + 5, pressCap);
     qint64 presses = 0;
-    for (; presses < bound && !files.atEnd(testFileNumber); ++presses) {
+    for (; presses < bound && !files.atEnd(FileNumber::test); ++presses) {
         const uint8_t action = nextByte();
         if (action & 4) {
             const int count = (action >> 3) - 16;
@@ -324,16 +321,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (bound < pressCap) {
-        check(files.atEnd(testFileNumber), "the end is reached within one press per record");
+        check(files.atEnd(FileNumber::test), "the end is reached within one press per record");
         check(state.recordsRead == records, "the runner reads as many records as were counted");
     }
 
-    if (files.atEnd(testFileNumber)) {
+    if (files.atEnd(FileNumber::test)) {
         pressExpectingNoChange(state, files, view, answer());
         pressExpectingNoChange(state, files, view, answer());
     }
     // The chooser's confirmation may close number 1 while the button stays enabled.
-    files.close(testFileNumber);
+    files.close(FileNumber::test);
     pressExpectingNoChange(state, files, view, answer());
     return 0;
 }

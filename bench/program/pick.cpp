@@ -8,6 +8,7 @@
 #include "platform/sequentialfiles.h"
 #include "runner/form2.h"
 #include "summary.h"
+#include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 #include "testfile/testrecord.h"
 
@@ -53,12 +54,13 @@ void writeQuestionCount(benchmark::State& state, SequentialFiles& files) {
 void countAndWrite(benchmark::State& state, SequentialFiles& files, const QString& path,
                    qint64 size) {
     for (auto _ : state) {
-        if (files.openInput(Form2::countNumber, path, EncodingDetection::Lazy) != OpenStatus::Ok) {
+        if (files.openInput(FileNumber::counting, path, EncodingDetection::Lazy) !=
+            OpenStatus::Ok) {
             state.SkipWithError("cannot open the picked file");
             return;
         }
-        const int records = countRecords(*files.input(Form2::countNumber));
-        files.close(Form2::countNumber);
+        const int records = countRecords(*files.input(FileNumber::counting));
+        files.close(FileNumber::counting);
         QuestionCountFile::write(files, questionCountOf(records));
     }
     state.SetBytesProcessed(state.iterations() * size);

@@ -8,6 +8,7 @@
 #include "generatedtest.h"
 #include "runner/testpress.h"
 #include "summary.h"
+#include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 #include "testfile/testrecord.h"
 
@@ -33,7 +34,6 @@ constexpr int repetitions = 15;
 // one; the margin is what the medians of a cold press move by on a busy machine.
 constexpr double sameWithinNoise = 1.2;
 constexpr int firstPressIterations = 200;
-constexpr int middlePressIterations = 500;
 // More than the processor's own caches hold.
 constexpr size_t cacheSweepBytes = 8 * 1024 * 1024;
 constexpr int chosenOption = 2;
@@ -53,7 +53,7 @@ public:
             selected_ = 0;
     }
     void placeFill(double, double, double width, double) override { fill_ = width; }
-    bool setClipboardText(const QString&) override { return true; }
+    void setClipboardText(const QString&) override {}
     void showResults() override {}
 
     void select(int option) { selected_ = option; }
@@ -88,8 +88,8 @@ void writeCount(PressSubject& subject, const TestFile& test) {
 }
 
 void openTest(PressSubject& subject, const TestFile& test) {
-    subject.files.close(testFileNumber);
-    subject.files.openInput(testFileNumber, test.path);
+    subject.files.close(FileNumber::test);
+    subject.files.openInput(FileNumber::test, test.path);
     subject.testOpened();
 }
 
@@ -123,7 +123,7 @@ void goToMiddle(PressSubject& subject, const TestFile& test, int& next) {
     next = std::max(2, test.questions / 2);
     TestRecord skipped;
     for (int question = 2; question < next; ++question) {
-        readRecord(subject.files, testFileNumber, skipped);
+        readRecord(subject.files, FileNumber::test, skipped);
         ++subject.state.recordsRead;
     }
 }

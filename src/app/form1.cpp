@@ -6,13 +6,13 @@
 #include "app/graphicalbutton.h"
 #include "app/wrappingradiobutton.h"
 #include "platform/instanceguard.h"
+#include "platform/widgetlook.h"
 #include "platform/windowmover.h"
 #include "shell/appearance.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,32 +41,6 @@ const QString notice = QStringLiteral("Тест Вы можете скачать
                                       "https://orvista.example.org/tests\r\n");
 const QString secondCopyTitle = QStringLiteral("Ошибка");
 const QString secondCopyText = QStringLiteral("Зачем Вам 2 экземпляра - с одним управтесь!");
-
-void setBackColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget.palette();
-    palette.setColor(role, colour);
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
-}
-
-QFont fontOf(const QStringList& families, double points, bool bold) {
-    QFont font;
-    // The first family installed is picked here: a missing family at the head of the list
-    // would send every match of the font through the system's whole fallback search, about
-    // a millisecond of start-up each. Where none is, a sans serif of like width stands in.
-    const QStringList installed = QFontDatabase::families();
-    const auto first = std::find_if(families.begin(), families.end(), [&](const QString& family) {
-        return installed.contains(family, Qt::CaseInsensitive);
-    });
-    if (first != families.end())
-        font.setFamily(*first);
-    else
-        font.setFamilies(families);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 QPushButton* pictureButton(QWidget* parent, const layout::Place& place, const char* icon,
                            const QSize& pictureSize, const QString& toolTip) {
@@ -132,8 +106,8 @@ QWidget* Form1::buildWindow() {
     area->setFixedSize(layout::clientArea.pixels().size());
     window->setCentralWidget(area);
     clientArea_ = area;
-    buildControls(area);
-    buildMenus(window);
+    createControls(area);
+    createMenus(window);
 
     // The place is that of the client area; the menu bar lies above it.
     const int menuHeight = window->menuBar()->sizeHint().height();
@@ -148,7 +122,7 @@ QWidget* Form1::buildWindow() {
     return window;
 }
 
-void Form1::buildControls(QWidget* area) {
+void Form1::createControls(QWidget* area) {
     Label2 = new QLabel(area);
     Label2->setGeometry(layout::label2.pixels());
     setBackColour(*Label2, QPalette::Window, layout::toolbarBack);
@@ -166,7 +140,7 @@ void Form1::buildControls(QWidget* area) {
     connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
 
-    const QFont textFont = fontOf(layout::textFont, layout::textPoints, false);
+    const QFont textFont = layoutFont(layout::textFont, layout::textPoints);
     Text1 = new QPlainTextEdit(area);
     Text1->setGeometry(layout::text1.pixels());
     Text1->setFont(textFont);
@@ -181,7 +155,7 @@ void Form1::buildControls(QWidget* area) {
 
     Command8 = new GraphicalButton(noTestCaption, area);
     Command8->setGeometry(layout::command8.pixels());
-    Command8->setFont(fontOf(layout::command8Font, layout::command8Points, true));
+    Command8->setFont(layoutFont(layout::command8Font, layout::command8Points, true));
     Command8->setEnabled(false);
     setBackColour(*Command8, QPalette::Button, layout::command8Back);
     connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
@@ -200,7 +174,7 @@ void Form1::buildControls(QWidget* area) {
     setBackColour(*PicFill, QPalette::Window, layout::fillBack);
 }
 
-void Form1::buildMenus(QWidget* window) {
+void Form1::createMenus(QWidget* window) {
     QMenuBar* bar = static_cast<QMainWindow*>(window)->menuBar();
     // The menus stay in the window even where the desktop offers a global menu bar.
     bar->setNativeMenuBar(false);

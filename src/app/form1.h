@@ -114,8 +114,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildControls(QWidget* area);
-    void buildMenus(QWidget* window);
+    void createControls(QWidget* area);
+    void createMenus(QWidget* window);
     TestDisplay display() const;
     bool answerByKey(int key);
     static void call(const std::function<void()>& hook);

@@ -3,6 +3,7 @@
 // fill's inside the progress strip), and the colours and fonts of its controls at load.
 
 #include "platform/form.h"
+#include "platform/widgetlook.h"
 
 #include <QColor>
 #include <QRect>
@@ -41,9 +42,7 @@ inline const QColor toolbarBack{255, 128, 0};
 inline const QColor command8Back{255, 128, 128};
 inline const QColor fillBack{0, 255, 0};
 
-inline const QStringList textFont{QStringLiteral("MS Sans Serif"),
-                                  QStringLiteral("Microsoft Sans Serif"),
-                                  QStringLiteral("Liberation Sans")};
+inline const QStringList& textFont = sansSerifFamilies;
 inline constexpr double textPoints = 12;
 inline const QStringList command8Font{QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")};
 inline constexpr double command8Points = 20.25;

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/form1options.h"
+#include "platform/plaintext.h"
 #include "platform/textcapacity.h"
 
 #include <QClipboard>
@@ -10,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 
@@ -34,13 +34,7 @@ void Form1TestView::setCommand8Caption(const QString& caption) {
 }
 
 QString Form1TestView::text1() const {
-    if (!form_.Text1)
-        return QString();
-    // The text as it stands: toPlainText() would turn no-break spaces into plain ones, and
-    // the result text is handed on unchanged.
-    QString text = form_.Text1->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
+    return form_.Text1 ? plainTextOf(*form_.Text1) : QString();
 }
 
 void Form1TestView::setText1(const QString& text) {
@@ -77,12 +71,8 @@ void Form1TestView::placeFill(double left, double top, double width, double heig
                                clippedPixels(height, perY, inside.height() - y));
 }
 
-bool Form1TestView::setClipboardText(const QString& text) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    clipboard->setText(text);
-    return true;
+void Form1TestView::setClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void Form1TestView::showResults() {

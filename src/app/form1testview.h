@@ -18,7 +18,7 @@ public:
     bool isOptionSelected(int option) const override;
     void clearOption(int option) override;
     void placeFill(double left, double top, double width, double height) override;
-    bool setClipboardText(const QString& text) override;
+    void setClipboardText(const QString& text) override;
     void showResults() override;
 
 private:

@@ -20,7 +20,6 @@ public:
     InstanceGuard& operator=(const InstanceGuard&) = delete;
 
     bool anotherCopyRunning() const { return anotherCopy_; }
-    QString lockPath() const { return path_; }
 
     static QString runtimeFolder();
 

@@ -3,6 +3,7 @@
 #include "platform/fluidsynthlibrary.h"
 #include "platform/mediamidicheck.h"
 #include "platform/mediatune.h"
+#include "platform/quoted.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,10 +30,6 @@ QStringList spellings(const QString& path) {
 
 QString keyOf(const QString& file) {
     return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-}
-
-QString quoted(const QString& text) {
-    return QStringLiteral("«%1»").arg(text);
 }
 
 } // namespace

@@ -37,11 +37,6 @@ bool isCharacterDevice(const QString& path) {
 
 } // namespace
 
-std::unique_ptr<OutputFile> OutputFile::open(const QString& path, QString& error) {
-    OpenStatus status = OpenStatus::Failed;
-    return open(path, error, status);
-}
-
 std::unique_ptr<OutputFile> OutputFile::open(const QString& path, QString& error,
                                              OpenStatus& status) {
     std::unique_ptr<OutputFile> out(new OutputFile);

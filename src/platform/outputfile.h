@@ -14,7 +14,6 @@ namespace orvista {
 class OutputFile {
 public:
     // Creates the file or empties an existing one (as the user sees it after close).
-    static std::unique_ptr<OutputFile> open(const QString& path, QString& error);
     static std::unique_ptr<OutputFile> open(const QString& path, QString& error,
                                             OpenStatus& status);
 

@@ -1,5 +1,7 @@
 #include "platform/windowprinter.h"
 
+#include "platform/quoted.h"
+
 #include <QDir>
 #include <QFont>
 #include <QPainter>
@@ -23,10 +25,6 @@ constexpr int lpFinishMs = 30000;
 const QString fallbackTitle = QStringLiteral("Orvista");
 const QString textFamily = QStringLiteral("DejaVu Sans");
 constexpr int textPointSize = 12;
-
-QString quoted(const QString& name) {
-    return QStringLiteral("«%1»").arg(name);
-}
 
 // Hands the finished PDF to the queue. `lp` sends the file's bytes to the scheduler, so
 // the file may go as soon as it returns.

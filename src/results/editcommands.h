@@ -9,17 +9,15 @@ class QWidget;
 
 namespace orvista {
 
-// The whole text as plain text, its line breaks as '\n' and every other character as it is.
-QString plainTextOf(const QPlainTextEdit& edit);
 // The selection as plain text, its line breaks as '\n'.
 QString selectedPlainText(const QPlainTextEdit& edit);
 void replaceSelection(QPlainTextEdit& edit, const QString& text);
 void selectAll(QPlainTextEdit& edit);
 
-// Deletes in a text control (a plain or rich text box, or a line edit): the selection
-// whole, or with nothing selected the character after the caret, a carriage return
-// together with the line feed after it; nothing with the caret at the very end. Any other
-// kind of control, or none, is left alone.
+// Deletes in the text box that has the focus: the selection whole, or with nothing selected
+// the character after the caret, a carriage return together with the line feed after it;
+// nothing with the caret at the very end. With the focus on any other control (a button),
+// or none, nothing changes.
 void deleteInControl(QWidget* control);
 
 } // namespace orvista

@@ -1,11 +1,13 @@
 #include "results/form5.h"
 
+#include "platform/plaintext.h"
 #include "platform/sequentialfiles.h"
 #include "platform/textcapacity.h"
 #include "platform/windowprinter.h"
 #include "results/editcommands.h"
 #include "results/module2.h"
 #include "results/resultfile.h"
+#include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
 #include <QAction>
@@ -43,9 +45,6 @@ constexpr int size10 = 10;
 constexpr int size20 = 20;
 constexpr int size25 = 25;
 
-// The test file stays open under this number from the chooser's confirmation on.
-constexpr int testFileNumber = 1;
-
 const QString iconPath = QStringLiteral(":/icons/results.svg");
 
 QString menuCaption(QString name) {
@@ -75,6 +74,20 @@ QWidget* Form5::buildWindow() {
     boldClicks = 0;
     italicClicks = 0;
 
+    QMainWindow* window = createWindow();
+    createButtons();
+    createTextBox();
+    orderTabs();
+    createMenus(window);
+
+    const QRect inside = insidePlace.pixels();
+    const int menuHeight = window->menuBar()->sizeHint().height();
+    window->setGeometry(inside.adjusted(0, -menuHeight, 0, 0));
+    window->setFixedSize(inside.width(), inside.height() + menuHeight);
+    return window;
+}
+
+QMainWindow* Form5::createWindow() {
     auto* window =
         new QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->setWindowTitle(QStringLiteral("Ответ"));
@@ -85,10 +98,12 @@ QWidget* Form5::buildWindow() {
     window->setFont(font);
 
     insideArea = new QWidget(window);
-    const QRect inside = insidePlace.pixels();
-    insideArea->setFixedSize(inside.size());
+    insideArea->setFixedSize(insidePlace.pixels().size());
     window->setCentralWidget(insideArea);
+    return window;
+}
 
+void Form5::createButtons() {
     Command3 =
         addButton(insideArea, QStringLiteral("Сохранить"), QStringLiteral("Сохранить результат"),
                   command3Place.pixels(), &Form5::Command3_Click);
@@ -99,7 +114,9 @@ QWidget* Form5::buildWindow() {
                          command4Place.pixels(), &Form5::Command4_Click);
     Command2 = addButton(insideArea, QStringLiteral("Выход"), QStringLiteral("Прощай"),
                          command2Place.pixels(), &Form5::Command2_Click);
+}
 
+void Form5::createTextBox() {
     // Read-only rather than disabled: a long result can still be scrolled and selected,
     // while only the window's commands change it.
     Text1 = new QPlainTextEdit(insideArea);
@@ -112,23 +129,18 @@ QWidget* Form5::buildWindow() {
     Text1->setPlainText(QStringLiteral("(Text)"));
     // Buttons and the text box overlap by a pixel; the text box lies below the buttons.
     Text1->lower();
+}
 
+void Form5::orderTabs() {
     QWidget::setTabOrder(Text1, Command1);
     QWidget::setTabOrder(Command1, Command3);
     QWidget::setTabOrder(Command3, Command2);
     QWidget::setTabOrder(Command2, Command4);
     Command1->setFocus();
-
-    buildMenus(window);
-
-    const int menuHeight = window->menuBar()->sizeHint().height();
-    window->setGeometry(inside.adjusted(0, -menuHeight, 0, 0));
-    window->setFixedSize(inside.width(), inside.height() + menuHeight);
-    return window;
 }
 
-void Form5::buildMenus(QWidget* window) {
-    QMenuBar* bar = static_cast<QMainWindow*>(window)->menuBar();
+void Form5::createMenus(QMainWindow* window) {
+    QMenuBar* bar = window->menuBar();
 
     mnuEdit = bar->addMenu(QStringLiteral("&Редактирование"));
     const auto editItem = [this](const QString& caption, const QKeySequence& shortcut,
@@ -249,7 +261,7 @@ void Form5::Command4_Click() {
         reloadMain();
     if (showChooser)
         showChooser();
-    files_.close(testFileNumber);
+    files_.close(FileNumber::test);
     unload();
 }
 

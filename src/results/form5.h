@@ -11,6 +11,7 @@
 #include <vector>
 
 class QAction;
+class QMainWindow;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -88,7 +89,11 @@ protected:
 private:
     QPushButton* addButton(QWidget* parent, const QString& caption, const QString& toolTip,
                            const QRect& place, void (Form5::*handler)());
-    void buildMenus(QWidget* window);
+    QMainWindow* createWindow();
+    void createButtons();
+    void createTextBox();
+    void orderTabs();
+    void createMenus(QMainWindow* window);
     void addFontNameItem();
     void setPointSize(int points);
     void showWarning(const QString& text);

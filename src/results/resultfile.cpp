@@ -2,6 +2,7 @@
 
 #include "platform/sequentialfiles.h"
 #include "platform/textcapacity.h"
+#include "testfile/filenumbers.h"
 
 #include <QFileInfo>
 
@@ -39,19 +40,19 @@ std::optional<QByteArray> readWhole(InputFile& in) {
 } // namespace
 
 bool save(SequentialFiles& files, const QString& name, const QString& text, QString& error) {
-    if (files.openOutput(saveNumber, name) != OpenStatus::Ok) {
+    if (files.openOutput(FileNumber::resultSave, name) != OpenStatus::Ok) {
         error = files.errorString();
         return false;
     }
     QString lines = text;
     lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     const bool printed =
-        files.printLine(saveNumber, lines, SequentialFiles::LineEncoding::AnsiOrUtf8);
+        files.printLine(FileNumber::resultSave, lines, SequentialFiles::LineEncoding::AnsiOrUtf8);
     if (!printed)
         error = files.errorString();
     // A failed write leaves the temporary copy uncommitted, so the close below cannot put a
     // half-written file in place of an earlier result.
-    const bool closed = files.close(saveNumber);
+    const bool closed = files.close(FileNumber::resultSave);
     if (printed && !closed)
         error = files.errorString();
     return printed && closed;
@@ -61,12 +62,13 @@ std::optional<QString> lookUp(SequentialFiles& files, const QString& name) {
     // Devices and pipes are never result files, and some of them never end.
     if (name.isEmpty() || !QFileInfo(name).isFile())
         return std::nullopt;
-    if (files.openInput(lookupNumber, name, EncodingDetection::Lazy) != OpenStatus::Ok) {
-        files.close(lookupNumber);
+    if (files.openInput(FileNumber::resultLookup, name, EncodingDetection::Lazy) !=
+        OpenStatus::Ok) {
+        files.close(FileNumber::resultLookup);
         return std::nullopt;
     }
     std::optional<QString> text;
-    InputFile* in = files.input(lookupNumber);
+    InputFile* in = files.input(FileNumber::resultLookup);
     if (const auto bytes = readWhole(*in)) {
         QString decoded = withoutFinalLineEnd(in->decode(*bytes));
         decoded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -76,7 +78,7 @@ std::optional<QString> lookUp(SequentialFiles& files, const QString& name) {
         if (!decoded.isEmpty() && decoded.size() <= textCapacity)
             text = decoded;
     }
-    files.close(lookupNumber);
+    files.close(FileNumber::resultLookup);
     return text;
 }
 

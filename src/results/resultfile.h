@@ -11,9 +11,6 @@ class SequentialFiles;
 
 namespace ResultFile {
 
-inline constexpr int saveNumber = 8;
-inline constexpr int lookupNumber = 9;
-
 // Writes the text with its line breaks as CR LF and one CR LF after it, in Windows-1251, or
 // in UTF-8 when the code page cannot hold the text. False with the reason when the file
 // was not written; an existing file of that name is then left as it was.

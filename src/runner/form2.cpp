@@ -1,8 +1,10 @@
 #include "runner/form2.h"
 
 #include "platform/sequentialfiles.h"
+#include "platform/widgetlook.h"
 #include "runner/chooserdrivebox.h"
 #include "runner/chooserlists.h"
+#include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 #include "testfile/testrecord.h"
 
@@ -19,20 +21,18 @@ namespace orvista {
 
 namespace {
 
-// The window's layout, in twips, and its colours.
+// The window's layout, in twips, and its colours and fonts.
 namespace layout {
 
 using Place = TwipRect;
 
-struct Rgb {
-    int red, green, blue;
-};
-
-struct FontSpec {
-    const char* family;
+// A font of the layout: its family with the stand-ins installed here, size and weight.
+struct FontChoice {
+    const QStringList& families;
     qreal points;
     bool bold;
     QFont::StyleHint hint;
+    QFont font() const { return layoutFont(families, points, bold, hint); }
 };
 
 constexpr Place form{5130, 1860, 4680, 3615};
@@ -48,14 +48,14 @@ constexpr int dirIndent = 120;
 // The raised edge of the coloured button, in pixels.
 constexpr int command1Edge = 2;
 
-constexpr Rgb formBack{192, 192, 255};
-constexpr Rgb label1Back{128, 255, 128};
-constexpr Rgb command1Back{255, 128, 128};
+const QColor formBack{192, 192, 255};
+const QColor label1Back{128, 255, 128};
+const QColor command1Back{255, 128, 128};
 
-constexpr FontSpec label1Font{"Times New Roman", 15.75, false, QFont::Serif};
-constexpr FontSpec label2Font{"MS Sans Serif", 12, false, QFont::SansSerif};
-constexpr FontSpec label3Font{"MS Sans Serif", 13.5, false, QFont::SansSerif};
-constexpr FontSpec command1Font{"MS Sans Serif", 8.25, true, QFont::SansSerif};
+const FontChoice label1Font{serifFamilies, 15.75, false, QFont::Serif};
+const FontChoice label2Font{sansSerifFamilies, 12, false, QFont::SansSerif};
+const FontChoice label3Font{sansSerifFamilies, 13.5, false, QFont::SansSerif};
+const FontChoice command1Font{sansSerifFamilies, 8.25, true, QFont::SansSerif};
 
 } // namespace layout
 
@@ -80,38 +80,11 @@ const QString command1Style =
 
 constexpr int pathRole = Qt::UserRole;
 
-QRect rectOf(const layout::Place& place) {
-    return place.pixels();
-}
-
-QColor colourOf(const layout::Rgb& rgb) {
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
-// Cyrillic comes with every font here, so the character set needs no setting of its own.
-QFont fontOf(const layout::FontSpec& spec) {
-    QFont font(QString::fromLatin1(spec.family));
-    font.setStyleHint(spec.hint);
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    return font;
-}
-
-void setBackground(QWidget* widget, QPalette::ColorRole role, const layout::Rgb& rgb) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colourOf(rgb));
-    widget->setPalette(palette);
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& text, const layout::Place& place,
-                  const layout::Rgb& back, const layout::FontSpec& font) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(rectOf(place));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setFont(fontOf(font));
-    label->setAutoFillBackground(true);
-    setBackground(label, QPalette::Window, back);
+QLabel* addLabel(QWidget* parent, const QString& text, const layout::Place& place,
+                 const QColor& back, const layout::FontChoice& font) {
+    QLabel* label = makeLabel(parent, text, place);
+    label->setFont(font.font());
+    setBackColour(*label, QPalette::Window, back);
     return label;
 }
 
@@ -137,22 +110,41 @@ QString startFolder() {
 Form2::Form2(SequentialFiles& files, QObject* parent) : Form(parent), files_(files) {}
 
 QWidget* Form2::buildWindow() {
+    QWidget* window = createWindow();
+    createLabels(window);
+    createFolderList(window);
+    createFileList(window);
+    createDriveList(window);
+    createConfirmButton(window);
+    // A new window starts at the program's current folder, whatever an earlier one showed.
+    dirPath_.clear();
+    filePath_.clear();
+    openFolder(startFolder());
+    fillDrives();
+    return window;
+}
+
+QWidget* Form2::createWindow() {
     auto* window = new QWidget;
     window->setWindowTitle(caption);
     window->setWindowIcon(QIcon(iconPath));
     window->move(twips(layout::form.left), twips(layout::form.top));
     window->resize(twips(layout::form.width), twips(layout::form.height));
-    window->setAutoFillBackground(true);
-    setBackground(window, QPalette::Window, layout::formBack);
+    setBackColour(*window, QPalette::Window, layout::formBack);
     window->installEventFilter(this);
+    return window;
+}
 
-    Label1 = makeLabel(window, label1Text, layout::label1, layout::label1Back, layout::label1Font);
+void Form2::createLabels(QWidget* window) {
+    Label1 = addLabel(window, label1Text, layout::label1, layout::label1Back, layout::label1Font);
     Label1->setToolTip(label1Tip);
-    Label2 = makeLabel(window, label2Text, layout::label2, layout::formBack, layout::label2Font);
-    Label3 = makeLabel(window, label3Text, layout::label3, layout::formBack, layout::label3Font);
+    Label2 = addLabel(window, label2Text, layout::label2, layout::formBack, layout::label2Font);
+    Label3 = addLabel(window, label3Text, layout::label3, layout::formBack, layout::label3Font);
+}
 
+void Form2::createFolderList(QWidget* window) {
     Dir1 = new QTreeWidget(window);
-    Dir1->setGeometry(rectOf(layout::dir1));
+    Dir1->setGeometry(layout::dir1.pixels());
     Dir1->setToolTip(dir1Tip);
     Dir1->setHeaderHidden(true);
     Dir1->setRootIsDecorated(false);
@@ -169,9 +161,11 @@ QWidget* Form2::buildWindow() {
         if (!openFolder(item->data(0, pathRole).toString()))
             highlightOpenFolder();
     });
+}
 
+void Form2::createFileList(QWidget* window) {
     File1 = new QListWidget(window);
-    File1->setGeometry(rectOf(layout::file1));
+    File1->setGeometry(layout::file1.pixels());
     File1->setToolTip(file1Tip);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->viewport()->installEventFilter(this);
@@ -185,28 +179,25 @@ QWidget* Form2::buildWindow() {
         if (row == rowAtPress_ && row == selectedFileRow())
             File1_Click();
     });
+}
 
+void Form2::createDriveList(QWidget* window) {
     Drive1 = new ChooserDriveBox(window);
-    Drive1->setGeometry(rectOf(layout::drive1));
+    Drive1->setGeometry(layout::drive1.pixels());
     Drive1->setToolTip(drive1Tip);
     connect(Drive1, &ChooserDriveBox::aboutToShowPopup, this, &Form2::fillDrives);
     connect(Drive1, &QComboBox::activated, this, &Form2::Drive1_Change);
+}
 
+void Form2::createConfirmButton(QWidget* window) {
     Command1 = new QPushButton(command1Text, window);
-    Command1->setGeometry(rectOf(layout::command1));
+    Command1->setGeometry(layout::command1.pixels());
     Command1->setToolTip(command1Tip);
-    Command1->setFont(fontOf(layout::command1Font));
+    Command1->setFont(layout::command1Font.font());
     // The style's own button face only tints the colour; a coloured button shows it whole.
     Command1->setStyleSheet(
-        command1Style.arg(colourOf(layout::command1Back).name()).arg(layout::command1Edge));
+        command1Style.arg(layout::command1Back.name()).arg(layout::command1Edge));
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
-
-    // A new window starts at the program's current folder, whatever an earlier one showed.
-    dirPath_.clear();
-    filePath_.clear();
-    openFolder(startFolder());
-    fillDrives();
-    return window;
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
@@ -249,13 +240,13 @@ void Form2::Command1_Click() {
     if (name.isEmpty())
         return;
     const QString path = QDir(filePath_).filePath(name);
-    switch (files_.openInput(testNumber, path)) {
+    switch (files_.openInput(FileNumber::test, path)) {
     case OpenStatus::Ok:
         break;
     case OpenStatus::AlreadyOpen:
         // The test of an earlier confirmation is still open: this press only closes it, and
         // the next press opens the pick.
-        files_.close(testNumber);
+        files_.close(FileNumber::test);
         return;
     default:
         return;
@@ -347,10 +338,10 @@ QString Form2::pickedFile() const {
 }
 
 void Form2::countTestFile(const QString& path) {
-    if (files_.openInput(countNumber, path, EncodingDetection::Lazy) != OpenStatus::Ok)
+    if (files_.openInput(FileNumber::counting, path, EncodingDetection::Lazy) != OpenStatus::Ok)
         return;
-    const int records = countRecords(*files_.input(countNumber));
-    files_.close(countNumber);
+    const int records = countRecords(*files_.input(FileNumber::counting));
+    files_.close(FileNumber::counting);
     questionCount_ = questionCountOf(records);
     Label3->setText(QString::number(questionCount_));
     countFileNumber_ = QuestionCountFile::write(files_, questionCount_);

@@ -20,9 +20,6 @@ class SequentialFiles;
 class Form2 : public Form {
     Q_OBJECT
 public:
-    static constexpr int testNumber = 1;
-    static constexpr int countNumber = 75;
-
     explicit Form2(SequentialFiles& files, QObject* parent = nullptr);
 
     // The folder the folder list has open, and the folder whose tests the file list shows.
@@ -57,6 +54,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* createWindow();
+    void createLabels(QWidget* window);
+    void createFolderList(QWidget* window);
+    void createFileList(QWidget* window);
+    void createDriveList(QWidget* window);
+    void createConfirmButton(QWidget* window);
     // Sets the folder list's path; false, changing nothing, when the folder cannot be listed.
     bool openFolder(const QString& path);
     void fillDrives();

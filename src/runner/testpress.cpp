@@ -1,6 +1,7 @@
 #include "runner/testpress.h"
 
 #include "platform/sequentialfiles.h"
+#include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
 #include <cmath>
@@ -67,14 +68,14 @@ void updateProgress(TestState& s, TestView& view, SequentialFiles& files) {
 void pressCommand8(TestState& state, SequentialFiles& files, TestView& view) {
     for (;;) {
         view.setCommand8Caption(nextQuestionCaption);
-        if (files.atEnd(testFileNumber))
+        if (files.atEnd(FileNumber::test))
             return;
 
-        const InputFile* in = files.input(testFileNumber);
+        const InputFile* in = files.input(FileNumber::test);
         const qint64 before = in->position();
         // A record cut short by the end of the file keeps the earlier values in the fields
         // it did not reach, and the press goes on with that mixture.
-        readRecord(files, testFileNumber, state.lastRecord);
+        readRecord(files, FileNumber::test, state.lastRecord);
         if (in->position() == before)
             return; // nothing could be read although the file is not at its end
         ++state.recordsRead;

@@ -26,12 +26,10 @@ public:
     // Places the fill in the progress strip's own scale (progressScaleWidth across, 1 down);
     // what lies outside the strip is not drawn.
     virtual void placeFill(double left, double top, double width, double height) = 0;
-    // False when the clipboard could not be set.
-    virtual bool setClipboardText(const QString& text) = 0;
+    virtual void setClipboardText(const QString& text) = 0;
     virtual void showResults() = 0;
 };
 
-inline constexpr int testFileNumber = 1;
 // The strip is full exactly at the wrap-up screen, where progress reaches 100.
 inline constexpr double progressScaleWidth = 100;
 inline constexpr double progressScaleHeight = 1;

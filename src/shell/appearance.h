@@ -30,16 +30,6 @@ void applyColourScheme(const TestDisplay& display, ColourScheme scheme);
 // Font size of the options and the question box; name and weight stay.
 void applyTextSize(const TestDisplay& display, TextSize size);
 
-// Gives one control a back colour that shows. When the control's own style sheet gives it a
-// background, each such declaration is rewritten (a disabled rule too, so the colour stays
-// while it is disabled; rules for other widgets stay); otherwise the colour goes into the
-// palette role the control paints its surface with (Button for push and option buttons, Base
-// for a text box), filling the background of plain widgets. Fonts and other declarations
-// stay. The main window can use it for its look at load, so that both take the same road.
-void setBackColour(QWidget* control, const QColor& colour);
-
-QColor schemeColour(ColourScheme scheme);
-QColor schemeButtonColour(ColourScheme scheme);
 int textSizePoints(TextSize size);
 
 } // namespace orvista

@@ -1,5 +1,7 @@
 #include "shell/frmabout.h"
 
+#include "platform/widgetlook.h"
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QIcon>
@@ -42,71 +44,57 @@ constexpr double disclaimerPoints = 9.75;
 
 const char* const iconPath = ":/icons/orvista.svg";
 
-QFont fontOf(const QString& family, double points, QFont::StyleHint hint, bool bold = false) {
-    QFont font(family);
-    font.setStyleHint(hint);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& text, const Place& place) {
-    auto label = new QLabel(text, parent);
-    label->setGeometry(place.pixels());
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    return label;
-}
-
 QWidget* makeLine(QWidget* parent, int right, int thickness, const QColor& colour) {
     auto line = new QWidget(parent);
     line->setGeometry(twips(lineLeft), twips(lineTop), twips(right) - twips(lineLeft), thickness);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, colour);
-    line->setPalette(palette);
-    line->setAutoFillBackground(true);
+    setBackColour(*line, QPalette::Window, colour);
     return line;
-}
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
 }
 
 } // namespace
 
 QWidget* frmAbout::buildWindow() {
+    QDialog* dialog = createDialog();
+    createIcon(dialog);
+    createTexts(dialog);
+    createSeparator(dialog);
+    createOkButton(dialog);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dialog->move(screen->geometry().center() - dialog->rect().center());
+    return dialog;
+}
+
+QDialog* frmAbout::createDialog() {
     // A dialog without an owner is transient for the program as a whole, so it gets no
     // taskbar button of its own and no minimise or maximise button.
     auto dialog =
         new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     dialog->setWindowTitle(QStringLiteral("О программе"));
-    const QIcon icon(QString::fromLatin1(iconPath));
-    dialog->setWindowIcon(icon);
+    dialog->setWindowIcon(QIcon(QString::fromLatin1(iconPath)));
     dialog->setFixedSize(twips(clientWidth), twips(clientHeight));
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, background);
-    dialog->setPalette(palette);
-    dialog->setAutoFillBackground(true);
+    setBackColour(*dialog, QPalette::Window, background);
+    // Esc and the close box reject the dialog, which does what the OK button does.
+    connect(dialog, &QDialog::rejected, this, &frmAbout::cmdOK_Click);
+    return dialog;
+}
 
+void frmAbout::createIcon(QWidget* dialog) {
     picIcon = new QLabel(dialog);
-    const QPixmap picture = icon.pixmap(QSize(iconPixels, iconPixels));
+    const QPixmap picture =
+        QIcon(QString::fromLatin1(iconPath)).pixmap(QSize(iconPixels, iconPixels));
     picIcon->setPixmap(picture);
     picIcon->setGeometry(QRect(iconPlace.pixels().topLeft(),
                                picture.isNull() ? QSize(iconPixels, iconPixels)
                                                 : picture.deviceIndependentSize().toSize()));
+}
 
+void frmAbout::createTexts(QWidget* dialog) {
     lblTitle = makeLabel(dialog, QStringLiteral("Orvista — тесты"), titlePlace);
-    lblTitle->setFont(fontOf(QStringLiteral("Times New Roman"), titlePoints, QFont::Serif, true));
-    setTextColour(lblTitle, titleColour);
+    lblTitle->setFont(layoutFont(serifFamilies, titlePoints, true, QFont::Serif));
+    setTextColour(*lblTitle, titleColour);
 
     lblVersion = makeLabel(dialog, QStringLiteral("Версия 5.0"), versionPlace);
-
-    Line1[0] = makeLine(dialog, whiteLineRight, whiteLinePixels, whiteLineColour);
-    Line1[1] = makeLine(dialog, greyLineRight, greyLinePixels, greyLineColour);
-    Line1[1]->raise();
 
     lblDisclaimer =
         makeLabel(dialog,
@@ -114,22 +102,23 @@ QWidget* frmAbout::buildWindow() {
                                  "формата. Такие файлы всегда можно найти по адресу\n"
                                  "https://orvista.example.org/tests"),
                   disclaimerPlace);
-    lblDisclaimer->setFont(
-        fontOf(QStringLiteral("MS Sans Serif"), disclaimerPoints, QFont::SansSerif));
-    setTextColour(lblDisclaimer, disclaimerColour);
+    lblDisclaimer->setFont(layoutFont(sansSerifFamilies, disclaimerPoints));
+    setTextColour(*lblDisclaimer, disclaimerColour);
 
     Label1 = makeLabel(dialog, QStringLiteral("(команда Orvista)"), signaturePlace);
+}
 
+void frmAbout::createSeparator(QWidget* dialog) {
+    Line1[0] = makeLine(dialog, whiteLineRight, whiteLinePixels, whiteLineColour);
+    Line1[1] = makeLine(dialog, greyLineRight, greyLinePixels, greyLineColour);
+    Line1[1]->raise();
+}
+
+void frmAbout::createOkButton(QWidget* dialog) {
     cmdOK = new QPushButton(QStringLiteral("OK"), dialog);
     cmdOK->setGeometry(okPlace.pixels());
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    // Esc and the close box reject the dialog, which does what the OK button does.
-    connect(dialog, &QDialog::rejected, this, &frmAbout::cmdOK_Click);
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        dialog->move(screen->geometry().center() - dialog->rect().center());
-    return dialog;
 }
 
 void frmAbout::cmdOK_Click() {

@@ -33,6 +33,13 @@ public slots:
 
 protected:
     QWidget* buildWindow() override;
+
+private:
+    QDialog* createDialog();
+    void createIcon(QWidget* dialog);
+    void createTexts(QWidget* dialog);
+    void createSeparator(QWidget* dialog);
+    void createOkButton(QWidget* dialog);
 };
 
 } // namespace orvista

@@ -2,6 +2,7 @@
 
 #include "platform/sequentialfiles.h"
 #include "testfile/fieldreader.h"
+#include "testfile/filenumbers.h"
 
 namespace orvista {
 
@@ -20,10 +21,11 @@ int QuestionCountFile::write(SequentialFiles& files, int count) {
 }
 
 std::optional<FieldValue> QuestionCountFile::read(SequentialFiles& files) {
-    if (files.openInput(readNumber, fileName, EncodingDetection::Lazy) != OpenStatus::Ok)
+    if (files.openInput(FileNumber::questionCountRead, fileName, EncodingDetection::Lazy) !=
+        OpenStatus::Ok)
         return std::nullopt;
-    auto value = readField(files, readNumber);
-    files.close(readNumber);
+    auto value = readField(files, FileNumber::questionCountRead);
+    files.close(FileNumber::questionCountRead);
     return value;
 }
 

@@ -15,13 +15,12 @@ class QuestionCountFile {
 public:
     // The bare name, so it resolves against the current folder.
     static inline const QString fileName = QStringLiteral("tempa");
-    static constexpr int readNumber = 44;
 
     // " 12 " for 12, "-3 " for -3.
     static QString format(int count);
     // Writes under the lowest free number, which is returned (0 when the write failed).
     static int write(SequentialFiles& files, int count);
-    // The first field, read under number 44; nullopt when the file is absent or empty.
+    // The first field, read under its own number; nullopt when the file is absent or empty.
     static std::optional<FieldValue> read(SequentialFiles& files);
     static bool remove();
 };

@@ -9,6 +9,7 @@
 
 #include "app/program.h"
 #include "platform/ansitext.h"
+#include "testfile/filenumbers.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -505,7 +506,7 @@ void BadInputTest::vanishPath(const QString& how) {
         QCOMPARE(p.chooser().Label3->text(), QStringLiteral("2"));
     }
     confirm();
-    QVERIFY(!p.files().isOpen(Form2::testNumber));
+    QVERIFY(!p.files().isOpen(FileNumber::test));
     QVERIFY(p.chooser().window()->isVisible());
     QVERIFY(!p.form1().Command8->isEnabled());
     QCOMPARE(p.form1().Command8->text(), noTestCaption);

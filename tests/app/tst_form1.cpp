@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "platform/instanceguard.h"
 #include "runner/testpress.h"
+#include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
 #include <QAction>
@@ -257,7 +258,7 @@ void Form1Test::verifyLoadState() {
 }
 
 void Form1Test::openExampleTest() {
-    QCOMPARE(program_->files().openInput(testFileNumber, example), OpenStatus::Ok);
+    QCOMPARE(program_->files().openInput(FileNumber::test, example), OpenStatus::Ok);
     QVERIFY(QuestionCountFile::write(program_->files(), 2) != 0);
     form().testOpened();
 }
@@ -560,7 +561,7 @@ void Form1Test::testTakenPressByPress() {
     QCOMPARE(f.Command8->text(), QStringLiteral("Следующий вопрос"));
 
     // A test opened again from the chooser starts afresh.
-    program_->files().close(testFileNumber);
+    program_->files().close(FileNumber::test);
     openExampleTest();
     QCOMPARE(f.testState().recordsRead, 0);
     QVERIFY(f.testState().score.isEmpty());
@@ -586,8 +587,8 @@ void Form1Test::ending() {
     QCOMPARE(exits_, 1);
     QVERIFY(program_->hasEnded());
     QVERIFY(!f.isLoaded());
-    QVERIFY(!program_->files().isOpen(testFileNumber));
-    QVERIFY(!program_->files().isOpen(QuestionCountFile::readNumber));
+    QVERIFY(!program_->files().isOpen(FileNumber::test));
+    QVERIFY(!program_->files().isOpen(FileNumber::questionCountRead));
     // Nothing runs once ended, a second end included.
     program_->end();
     f.endProgram();

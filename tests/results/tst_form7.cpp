@@ -10,6 +10,7 @@
 #include "platform/windowprinter.h"
 #include "results/form7.h"
 #include "results/resultfile.h"
+#include "testfile/filenumbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +145,7 @@ void TestForm7::lookupFound() {
     QVERIFY(!form_->window()->windowIcon().pixmap(16).isNull());
     QCOMPARE(form_->Label2->text(), shown);
     QCOMPARE(form_->Label2->textFormat(), Qt::PlainText);
-    QVERIFY(!files_->isOpen(ResultFile::lookupNumber));
+    QVERIFY(!files_->isOpen(FileNumber::resultLookup));
 }
 
 void TestForm7::findsWhatSaveWrote_data() {
@@ -199,7 +200,7 @@ void TestForm7::lookupFails() {
 
     QVERIFY(form_->window()->isVisible());
     QCOMPARE(form_->Label2->text(), designCaption);
-    QVERIFY(!files_->isOpen(ResultFile::lookupNumber));
+    QVERIFY(!files_->isOpen(FileNumber::resultLookup));
 }
 
 void TestForm7::printsFoundResult() {

@@ -6,6 +6,7 @@
 #include "runner/chooserlists.h"
 #include "runner/form2.h"
 #include "testfile/fieldreader.h"
+#include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
 #include <QDir>
@@ -93,7 +94,7 @@ void confirm(Form2& form) {
 }
 
 QString firstFieldOfTest(SequentialFiles& files) {
-    const auto field = readField(files, Form2::testNumber);
+    const auto field = readField(files, FileNumber::test);
     return field ? field->toText() : QStringLiteral("(nothing)");
 }
 
@@ -176,7 +177,7 @@ void TestForm2::countsPickedFile() {
     QCOMPARE(form.Label1->text(), name);
     QCOMPARE(form.Label3->text(), shown);
     QCOMPARE(tempa(), written);
-    QVERIFY(!files.isOpen(Form2::countNumber));
+    QVERIFY(!files.isOpen(FileNumber::counting));
     QVERIFY(!files.isOpen(form.countFileNumber()));
 }
 
@@ -217,12 +218,12 @@ void TestForm2::unreadablePickKeepsCount() {
     QCOMPARE(form.Label1->text(), QStringLiteral("b.tst"));
     QCOMPARE(form.Label3->text(), QStringLiteral("2"));
     QCOMPARE(tempa(), QByteArray(" 2 \r\n"));
-    QVERIFY(!files.isOpen(Form2::countNumber));
+    QVERIFY(!files.isOpen(FileNumber::counting));
 
     QSignalSpy opened(&form, &Form2::testOpened);
     confirm(form);
     QCOMPARE(opened.count(), 0);
-    QVERIFY(!files.isOpen(Form2::testNumber));
+    QVERIFY(!files.isOpen(FileNumber::test));
     QVERIFY(form.window()->isVisible());
 }
 
@@ -260,10 +261,10 @@ void TestForm2::confirmingRewritesTempa() {
     writeFile(here_ + "/a.tst", records(6));
     confirm(form);
 
-    QVERIFY(files.isOpen(Form2::testNumber));
+    QVERIFY(files.isOpen(FileNumber::test));
     QCOMPARE(tempa(), QByteArray(" 3 \r\n"));
     QCOMPARE(form.Label3->text(), QStringLiteral("3"));
-    QVERIFY(!files.isOpen(Form2::countNumber));
+    QVERIFY(!files.isOpen(FileNumber::counting));
 }
 
 void TestForm2::confirmingWithoutPickChangesNothing() {
@@ -277,7 +278,7 @@ void TestForm2::confirmingWithoutPickChangesNothing() {
     confirm(form);
     QCOMPARE(opened.count(), 0);
     QVERIFY(form.window()->isVisible());
-    QVERIFY(!files.isOpen(Form2::testNumber));
+    QVERIFY(!files.isOpen(FileNumber::test));
     QVERIFY(!QFile::exists(QuestionCountFile::fileName));
 
     // Opening another folder drops the pick; the labels still name the file last picked.
@@ -285,18 +286,18 @@ void TestForm2::confirmingWithoutPickChangesNothing() {
     QVERIFY(openInDir1(form, here_ + "/sub"));
     QCOMPARE(form.Label1->text(), QStringLiteral("a.tst"));
     // A test still open from before stays open: only a confirmation with a pick closes it.
-    QCOMPARE(files.openInput(Form2::testNumber, here_ + "/a.tst"), OpenStatus::Ok);
+    QCOMPARE(files.openInput(FileNumber::test, here_ + "/a.tst"), OpenStatus::Ok);
     confirm(form);
     QCOMPARE(opened.count(), 0);
     QVERIFY(form.window()->isVisible());
-    QVERIFY(files.isOpen(Form2::testNumber));
+    QVERIFY(files.isOpen(FileNumber::test));
 }
 
 void TestForm2::confirmationWhileNumberOneOpenTakesTwoPresses() {
     writeFile(here_ + "/old.tst", records(5, "old"));
     writeFile(here_ + "/new.tst", records(5, "new"));
     SequentialFiles files;
-    QCOMPARE(files.openInput(Form2::testNumber, here_ + "/old.tst"), OpenStatus::Ok);
+    QCOMPARE(files.openInput(FileNumber::test, here_ + "/old.tst"), OpenStatus::Ok);
     Form2 form(files);
     form.show();
     QSignalSpy opened(&form, &Form2::testOpened);
@@ -304,7 +305,7 @@ void TestForm2::confirmationWhileNumberOneOpenTakesTwoPresses() {
 
     confirm(form);
     QCOMPARE(opened.count(), 0);
-    QVERIFY(!files.isOpen(Form2::testNumber));
+    QVERIFY(!files.isOpen(FileNumber::test));
     QVERIFY(form.window()->isVisible());
 
     confirm(form);

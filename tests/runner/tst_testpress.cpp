@@ -4,6 +4,7 @@
 
 #include "platform/sequentialfiles.h"
 #include "runner/testpress.h"
+#include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
 #include <QClipboard>
@@ -41,10 +42,7 @@ public:
         QCOMPARE(height, fillHeight);
         fillWidth = width;
     }
-    bool setClipboardText(const QString& t) override {
-        QGuiApplication::clipboard()->setText(t);
-        return true;
-    }
+    void setClipboardText(const QString& t) override { QGuiApplication::clipboard()->setText(t); }
     void showResults() override { ++resultsShown; }
 
     void select(int option) {
@@ -120,14 +118,14 @@ void TestPressTest::openTest(const QStringList& lines) {
     QVERIFY(cp1251.isValid());
     f.write(cp1251.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     f.close();
-    QCOMPARE(files_.openInput(testFileNumber, f.fileName()), OpenStatus::Ok);
+    QCOMPARE(files_.openInput(FileNumber::test, f.fileName()), OpenStatus::Ok);
 }
 
 void TestPressTest::openExample() {
     // Two questions, limits 10, 10, 20, 20, 30; question 1 scores a selection made before
     // the first press with 1, 2, 4, question 2 scores question 1 with 10, 20, 40 and the
     // wrap-up record scores question 2 with 100, 200, 400.
-    QCOMPARE(files_.openInput(testFileNumber, QStringLiteral(ORVISTA_TEST_DATA "/example.tst")),
+    QCOMPARE(files_.openInput(FileNumber::test, QStringLiteral(ORVISTA_TEST_DATA "/example.tst")),
              OpenStatus::Ok);
     writeTempa(2);
 }
@@ -272,7 +270,7 @@ void TestPressTest::headerOnly() {
     QCOMPARE(view_.caption, nextQuestionCaption);
     QCOMPARE(state_.band3Upper.toNumber(), 30.0);
     QCOMPARE(state_.recordsRead, 1);
-    QVERIFY(files_.atEnd(testFileNumber));
+    QVERIFY(files_.atEnd(FileNumber::test));
 }
 
 void TestPressTest::noClosingRecord() {
@@ -377,7 +375,7 @@ void TestPressTest::secondTestGetsFreshResult() {
     QCOMPARE(clipboardText(), QStringLiteral("Итог 4"));
 
     // The next test: the file is opened anew and the main window's load step resets.
-    files_.close(testFileNumber);
+    files_.close(FileNumber::test);
     openExample();
     state_.startTest();
     for (int i = 0; i < 4; ++i)

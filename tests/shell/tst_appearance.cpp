@@ -4,6 +4,8 @@
 
 #include "shell/appearance.h"
 
+#include "platform/widgetlook.h"
+
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -19,9 +21,6 @@ namespace {
 const QColor loadBack(255, 224, 192);
 const QColor loadButton(255, 128, 128);
 const QColor toolbarOrange(255, 128, 0);
-
-// How the main window gives its controls their colours at load.
-enum class Colouring { Palette, StyleSheet };
 
 QColor pixelAt(QWidget* widget, QPoint point) {
     return widget->grab().toImage().pixelColor(point);
@@ -40,7 +39,7 @@ struct MainDisplay {
     QLabel* label = nullptr;
     TestDisplay controls;
 
-    explicit MainDisplay(Colouring colouring) {
+    MainDisplay() {
         QWidget* window = form.get();
         window->setObjectName("Form1");
         window->resize(458, 330);
@@ -84,25 +83,12 @@ struct MainDisplay {
         progressBar1->setAutoFillBackground(true);
         controls.form = window;
 
-        if (colouring == Colouring::Palette) {
-            for (QWidget* control :
-                 {controls.form, static_cast<QWidget*>(controls.text1),
-                  static_cast<QWidget*>(controls.check1), static_cast<QWidget*>(controls.check2),
-                  static_cast<QWidget*>(controls.check3)})
-                setBackColour(control, loadBack);
-            setBackColour(controls.command8, loadButton);
-        } else {
-            // The form's sheet also styles the toolbar strip, which no scheme changes.
-            label2->setObjectName("Label2");
-            window->setStyleSheet("#Form1 { background-color: #ffe0c0 }\n"
-                                  "QLabel#Label2 { background: rgb(255, 128, 0) }");
-            text1->setStyleSheet("QPlainTextEdit { background-color: #ffe0c0 }");
-            for (QRadioButton* check : checks)
-                check->setStyleSheet("QRadioButton { background-color: #ffe0c0 }");
-            command8->setStyleSheet(
-                "QPushButton { background-color: #ff8080; border: 2px outset gray }\n"
-                "QPushButton:disabled { background-color: #ff8080; color: gray }");
-        }
+        // The colours of the load, given as the main window gives them.
+        setBackColour(*window, QPalette::Window, loadBack);
+        setBackColour(*text1, QPalette::Base, loadBack);
+        for (QRadioButton* check : checks)
+            setBackColour(*check, check->backgroundRole(), loadBack);
+        setBackColour(*command8, QPalette::Button, loadButton);
     }
 
     std::array<QWidget*, 4> backControls() const {
@@ -114,42 +100,33 @@ struct MainDisplay {
 
 Q_DECLARE_METATYPE(ColourScheme)
 Q_DECLARE_METATYPE(TextSize)
-Q_DECLARE_METATYPE(Colouring)
 
 class AppearanceTest : public QObject {
     Q_OBJECT
 private slots:
     void colourSchemes_data();
     void colourSchemes();
-    void buttonKeepsItsLook_data();
     void buttonKeepsItsLook();
     void textSizes_data();
     void textSizes();
 };
 
 void AppearanceTest::colourSchemes_data() {
-    QTest::addColumn<Colouring>("colouring");
     QTest::addColumn<ColourScheme>("scheme");
     QTest::addColumn<QColor>("back");
     QTest::addColumn<QColor>("button");
-    for (auto [colouring, name] : {std::pair{Colouring::Palette, "palette"},
-                                   std::pair{Colouring::StyleSheet, "style sheet"}}) {
-        // Pink is checked at load, yet choosing it first thing leaves the load look.
-        QTest::addRow("%s: pink first thing", name)
-            << colouring << ColourScheme::Pink << QColor(255, 192, 192) << QColor(255, 128, 128);
-        QTest::addRow("%s: blue", name)
-            << colouring << ColourScheme::Blue << QColor(192, 192, 255) << QColor(128, 128, 255);
-        QTest::addRow("%s: green", name)
-            << colouring << ColourScheme::Green << QColor(192, 255, 192) << QColor(0, 255, 0);
-    }
+    // Pink is checked at load, yet choosing it first thing leaves the load look.
+    QTest::newRow("pink first thing")
+        << ColourScheme::Pink << QColor(255, 192, 192) << QColor(255, 128, 128);
+    QTest::newRow("blue") << ColourScheme::Blue << QColor(192, 192, 255) << QColor(128, 128, 255);
+    QTest::newRow("green") << ColourScheme::Green << QColor(192, 255, 192) << QColor(0, 255, 0);
 }
 
 void AppearanceTest::colourSchemes() {
-    QFETCH(Colouring, colouring);
     QFETCH(ColourScheme, scheme);
     QFETCH(QColor, back);
     QFETCH(QColor, button);
-    MainDisplay display(colouring);
+    MainDisplay display;
     QWidget* form = display.controls.form;
     const QPoint freeColumn(form->width() - 1, 200);
     const QPoint menuPoint(display.menuBar->width() - 3, display.menuBar->height() / 2);
@@ -166,8 +143,6 @@ void AppearanceTest::colourSchemes() {
     // The button is disabled, as at load: the scheme applies all the same.
     QPushButton* command8 = display.controls.command8;
     QCOMPARE(command8->palette().color(QPalette::Button), button);
-    if (colouring == Colouring::StyleSheet)
-        QCOMPARE(pixelAt(command8, surfacePoint(command8)), button);
 
     QCOMPARE(pixelAt(display.label2, {5, 5}), toolbarOrange);
     QCOMPARE(pixelAt(display.progressBar1, {5, 0}), progressBefore);
@@ -175,16 +150,9 @@ void AppearanceTest::colourSchemes() {
     QCOMPARE(pixelAt(display.label, {50, 10}), labelBefore);
 }
 
-void AppearanceTest::buttonKeepsItsLook_data() {
-    QTest::addColumn<Colouring>("colouring");
-    QTest::newRow("palette") << Colouring::Palette;
-    QTest::newRow("style sheet") << Colouring::StyleSheet;
-}
-
 // The big button keeps its font and still looks disabled until a test is opened.
 void AppearanceTest::buttonKeepsItsLook() {
-    QFETCH(Colouring, colouring);
-    MainDisplay display(colouring);
+    MainDisplay display;
     QPushButton* command8 = display.controls.command8;
     applyColourScheme(display.controls, ColourScheme::Green);
     command8->ensurePolished();
@@ -220,7 +188,7 @@ void AppearanceTest::textSizes_data() {
 void AppearanceTest::textSizes() {
     QFETCH(TextSize, size);
     QFETCH(int, points);
-    MainDisplay display(Colouring::Palette);
+    MainDisplay display;
     const QFont labelFont = display.label->font();
     const QFont buttonFont = display.controls.command8->font();
 

@@ -2,6 +2,7 @@
 
 #include "platform/sequentialfiles.h"
 #include "support/descriptors.h"
+#include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ void TestQuestionCountFile::writeAndRead() {
         QCOMPARE(value->toNumber(), double(count));
     }
     QCOMPARE(contentOf(QStringLiteral("tempa")), bytes);
-    QVERIFY(!files.isOpen(QuestionCountFile::readNumber));
+    QVERIFY(!files.isOpen(FileNumber::questionCountRead));
 }
 
 void TestQuestionCountFile::writesUnderTheLowestFreeNumber() {
@@ -102,7 +103,7 @@ void TestQuestionCountFile::absentOrEmpty() {
     QVERIFY(empty.open(QIODevice::WriteOnly));
     empty.close();
     QVERIFY(!QuestionCountFile::read(files));
-    QVERIFY(!files.isOpen(QuestionCountFile::readNumber));
+    QVERIFY(!files.isOpen(FileNumber::questionCountRead));
 }
 
 void TestQuestionCountFile::failedWriteKeepsTheOldCount() {
