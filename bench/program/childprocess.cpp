@@ -32,7 +32,7 @@ double now() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-std::vector<std::string> childEnvironment(const ChildSpec& spec) {
+std::vector<std::string> childEnvironment(const ChildLaunch& launch) {
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text(*entry);
@@ -40,7 +40,7 @@ std::vector<std::string> childEnvironment(const ChildSpec& spec) {
         if (equals != std::string::npos)
             variables[text.substr(0, equals)] = text.substr(equals + 1);
     }
-    for (const auto& [name, value] : spec.environment) {
+    for (const auto& [name, value] : launch.environment) {
         if (value.empty())
             variables.erase(name);
         else
@@ -70,31 +70,31 @@ std::string tailOf(const std::string& path) {
 
 } // namespace
 
-ChildRun runChild(const ChildSpec& spec) {
+ChildRun runChild(const ChildLaunch& launch) {
     ChildRun run;
-    const std::string errorLog = spec.workingFolder + "/stderr.log";
+    const std::string errorLog = launch.workingFolder + "/stderr.log";
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, spec.workingFolder.c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, launch.workingFolder.c_str());
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    std::vector<std::string> argumentTexts{spec.program};
-    argumentTexts.insert(argumentTexts.end(), spec.arguments.begin(), spec.arguments.end());
-    std::vector<std::string> environmentTexts = childEnvironment(spec);
+    std::vector<std::string> argumentTexts{launch.program};
+    argumentTexts.insert(argumentTexts.end(), launch.arguments.begin(), launch.arguments.end());
+    std::vector<std::string> environmentTexts = childEnvironment(launch);
     std::vector<char*> argv = pointersTo(argumentTexts);
     std::vector<char*> envp = pointersTo(environmentTexts);
 
     const double start = now();
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, spec.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, launch.program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        run.failure = spec.program + ": " + std::strerror(spawned);
+        run.failure = launch.program + ": " + std::strerror(spawned);
         return run;
     }
 
@@ -109,7 +109,7 @@ ChildRun runChild(const ChildSpec& spec) {
         close(exitWatch);
         if (ready == 0) {
             kill(pid, SIGKILL);
-            run.failure = spec.program + " still ran after " + std::to_string(timeLimitMs) +
+            run.failure = launch.program + " still ran after " + std::to_string(timeLimitMs) +
                           " ms and was stopped\n";
         }
     }
@@ -130,11 +130,11 @@ ChildRun runChild(const ChildSpec& spec) {
     if (waited != pid) {
         run.failure = std::string("wait4: ") + std::strerror(errno);
     } else if (WIFSIGNALED(status)) {
-        run.failure = spec.program + " died of signal " + std::to_string(WTERMSIG(status)) + "\n" +
-                      tailOf(errorLog);
-    } else if (WEXITSTATUS(status) != 0) {
-        run.failure = spec.program + " exited with status " + std::to_string(WEXITSTATUS(status)) +
+        run.failure = launch.program + " died of signal " + std::to_string(WTERMSIG(status)) +
                       "\n" + tailOf(errorLog);
+    } else if (WEXITSTATUS(status) != 0) {
+        run.failure = launch.program + " exited with status " +
+                      std::to_string(WEXITSTATUS(status)) + "\n" + tailOf(errorLog);
     } else {
         run.exitedCleanly = true;
     }

@@ -8,7 +8,8 @@
 
 namespace orvista::bench {
 
-struct ChildSpec {
+// What to start a child with: the program, its arguments, environment and folder.
+struct ChildLaunch {
     std::string program;
     std::vector<std::string> arguments;
     // Set over the benchmark's own environment; an empty value removes the variable.
@@ -23,7 +24,7 @@ struct ChildRun {
     std::string failure; // why it did not exit cleanly, with the end of its error output
 };
 
-ChildRun runChild(const ChildSpec& spec);
+ChildRun runChild(const ChildLaunch& launch);
 
 // A new folder under `parent` (the system's temporary folder when empty), removed with
 // everything in it when the object goes.

@@ -50,12 +50,12 @@ struct StartFolders {
     ScratchFolder runtime{runtimeParent()};
 };
 
-ChildSpec startSpec(const std::string& program, const Platform& platform,
-                    const StartFolders& folders) {
-    ChildSpec spec;
-    spec.program = program;
-    spec.workingFolder = folders.work.path();
-    spec.environment = {
+ChildLaunch startLaunch(const std::string& program, const Platform& platform,
+                        const StartFolders& folders) {
+    ChildLaunch launch;
+    launch.program = program;
+    launch.workingFolder = folders.work.path();
+    launch.environment = {
         {orvista::quitAfterFirstFrameVariable, "1"},
         {"QT_QPA_PLATFORM", platform.qpa},
         {"DISPLAY", platform.display},
@@ -63,7 +63,7 @@ ChildSpec startSpec(const std::string& program, const Platform& platform,
         {"ORVISTA_RUNTIME_DIR", folders.runtime.path()},
         {"XDG_RUNTIME_DIR", folders.runtime.path()},
     };
-    return spec;
+    return launch;
 }
 
 void timeStart(benchmark::State& state, const std::string& program, const Platform& platform) {
@@ -72,13 +72,13 @@ void timeStart(benchmark::State& state, const std::string& program, const Platfo
     if (warmed.insert(key).second) {
         for (int i = 0; i < warmUpRuns; ++i) {
             const StartFolders folders;
-            runChild(startSpec(program, platform, folders));
+            runChild(startLaunch(program, platform, folders));
         }
     }
     double peakMegabytes = 0;
     for (auto _ : state) {
         const StartFolders folders;
-        const ChildRun run = runChild(startSpec(program, platform, folders));
+        const ChildRun run = runChild(startLaunch(program, platform, folders));
         if (!run.exitedCleanly) {
             state.SkipWithError(run.failure.c_str());
             return;
@@ -114,9 +114,9 @@ void reportMusicFilesAtStart(const Platform& platform) {
     }
     const StartFolders folders;
     const std::string log = folders.work.path() + "/strace.log";
-    ChildSpec spec = startSpec(strace, platform, folders);
-    spec.arguments = {"-f", "-qq", "-e", "trace=open,openat,openat2", "-o", log, orvistaProgram};
-    const ChildRun run = runChild(spec);
+    ChildLaunch launch = startLaunch(strace, platform, folders);
+    launch.arguments = {"-f", "-qq", "-e", "trace=open,openat,openat2", "-o", log, orvistaProgram};
+    const ChildRun run = runChild(launch);
     if (!run.exitedCleanly) {
         std::printf("start under strace failed: %s\n", run.failure.c_str());
         return;

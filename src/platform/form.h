@@ -44,12 +44,12 @@ private:
     bool loading_ = false;
 };
 
-// Twips to pixels at 96 dots per inch, where the layouts are given.
+// Twips to pixels at 96 dots per inch, the resolution the windows were laid out at.
 constexpr int twips(int value) {
     return (value + 7) / 15;
 }
 
-// A control's place and size in twips, as a layout table gives it.
+// A control's place and size in twips, as each window lays its controls out.
 struct TwipRect {
     int left;
     int top;

@@ -233,6 +233,7 @@ void Form5::showWarning(const QString& text) {
 }
 
 void Form5::Command3_Click() {
+    // "4" is the title the program's input boxes have always carried.
     const QString name =
         QInputDialog::getText(window(), QStringLiteral("4"), QStringLiteral("Введите имя файла"),
                               QLineEdit::Normal, QStringLiteral("Как назовем файл ответа ?"));

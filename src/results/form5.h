@@ -33,7 +33,7 @@ public:
     std::function<void()> unloadMain;    // unload the main window
     std::function<void()> endProgram;    // end the program at once
 
-    // Controls and menus, under the names of the layout; null while unloaded.
+    // Controls and menus, under the window's own names for them; null while unloaded.
     QPointer<QWidget> insideArea; // below the menu bar: what Print puts on paper
     QPointer<QPushButton> Command3;
     QPointer<QPushButton> Command1;

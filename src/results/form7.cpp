@@ -27,7 +27,8 @@ constexpr int label2Points = 14;
 
 const QString iconPath = QStringLiteral(":/icons/orvista.svg");
 const QString defaultName = QStringLiteral("?");
-const QString designCaption = QStringLiteral("Неправильно указано имя");
+// What Label2 says until a result is read into it.
+const QString label2Caption = QStringLiteral("Неправильно указано имя");
 
 } // namespace
 
@@ -64,7 +65,7 @@ QWidget* Form7::buildWindow() {
     label2Area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     label2Area->setWidgetResizable(true);
 
-    Label2 = new QLabel(designCaption);
+    Label2 = new QLabel(label2Caption);
     Label2->setTextFormat(Qt::PlainText);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -77,6 +78,7 @@ QWidget* Form7::buildWindow() {
 
 void Form7::Form_Load() {
     bool accepted = false;
+    // "4" is the title the program's input boxes have always carried.
     const QString name =
         QInputDialog::getText(nullptr, QStringLiteral("4"),
                               QStringLiteral("Укажите имя человека проходившего тестирование"),

@@ -19,7 +19,7 @@ class Form7 : public Form {
 public:
     Form7(SequentialFiles& files, WindowPrinter& printer, QObject* parent = nullptr);
 
-    // Controls under the names of the layout; null while unloaded.
+    // Controls under the window's own names for them; null while unloaded.
     QPointer<QLabel> Label1;
     QPointer<QLabel> Label2;
     QPointer<QScrollArea> label2Area; // lets a long result be read whole

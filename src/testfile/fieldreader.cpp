@@ -72,23 +72,8 @@ void scanQuoted(InputFile& in, QByteArray* out) {
     }
 }
 
-// Passes over what follows a closing quote, up to and including the field's terminator.
-void skipToTerminator(InputFile& in) {
-    for (;;) {
-        const char* p = in.begin();
-        const char* e = in.end();
-        while (p < e && !stopTable[static_cast<unsigned char>(*p)])
-            ++p;
-        in.consume(p - in.begin());
-        if (p < e) {
-            consumeTerminator(in);
-            return;
-        }
-        if (!in.fill())
-            return;
-    }
-}
-
+// Reads up to the field's terminator and passes over it; `out`, when given, receives what
+// came before it. After a closing quote, what is read up to the terminator is dropped.
 void scanUnquoted(InputFile& in, QByteArray* out) {
     for (;;) {
         const char* p = in.begin();
@@ -107,7 +92,7 @@ void scanUnquoted(InputFile& in, QByteArray* out) {
     }
 }
 
-// One field; `text` receives its bytes when given. Returns false at the end of the file.
+// One field; `bytes` receives them when given. Returns false at the end of the file.
 bool scanField(InputFile& in, QByteArray* bytes, bool& quoted) {
     quoted = false;
     if (in.atEnd())
@@ -118,7 +103,7 @@ bool scanField(InputFile& in, QByteArray* bytes, bool& quoted) {
         quoted = true;
         in.consume(1);
         scanQuoted(in, bytes);
-        skipToTerminator(in);
+        scanUnquoted(in, nullptr);
         return true;
     }
     scanUnquoted(in, bytes);

@@ -29,7 +29,7 @@ Q_DECLARE_METATYPE(orvista::testsupport::ModalScript::Step)
 
 namespace {
 
-const QString designCaption = QStringLiteral("Неправильно указано имя");
+const QString label2Caption = QStringLiteral("Неправильно указано имя");
 const QString noSuchFile =
     QStringLiteral("такого файла нет. возможно этот человек не проходил тестирование");
 
@@ -199,7 +199,7 @@ void TestForm7::lookupFails() {
     QCOMPARE(message.title, QStringLiteral("Orvista"));
 
     QVERIFY(form_->window()->isVisible());
-    QCOMPARE(form_->Label2->text(), designCaption);
+    QCOMPARE(form_->Label2->text(), label2Caption);
     QVERIFY(!files_->isOpen(FileNumber::resultLookup));
 }
 
