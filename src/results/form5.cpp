@@ -280,31 +280,25 @@ void Form5::end1_Click() {
 }
 
 void Form5::mnuBold_Click() {
-    ++boldClicks;
-    QFont font = Text1->font();
-    if (boldClicks == 1) {
-        mnuBold->setChecked(true);
-        font.setBold(true);
-    }
-    if (boldClicks > 1) {
-        mnuBold->setChecked(false);
-        font.setBold(false);
-        boldClicks = 0;
-    }
-    Text1->setFont(font);
+    countStyleClick(boldClicks, mnuBold, &QFont::setBold);
 }
 
 void Form5::mnuItalic_Click() {
-    ++italicClicks;
+    countStyleClick(italicClicks, mnuItalic, &QFont::setItalic);
+}
+
+void Form5::countStyleClick(qint16& clicks, QAction* item, void (QFont::*setStyle)(bool)) {
+    // The first click turns the style on, the second turns it off and starts the count again.
+    ++clicks;
     QFont font = Text1->font();
-    if (italicClicks == 1) {
-        mnuItalic->setChecked(true);
-        font.setItalic(true);
+    if (clicks == 1) {
+        item->setChecked(true);
+        (font.*setStyle)(true);
     }
-    if (italicClicks > 1) {
-        mnuItalic->setChecked(false);
-        font.setItalic(false);
-        italicClicks = 0;
+    if (clicks > 1) {
+        item->setChecked(false);
+        (font.*setStyle)(false);
+        clicks = 0;
     }
     Text1->setFont(font);
 }

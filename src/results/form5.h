@@ -5,6 +5,7 @@
 
 #include "platform/form.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -95,6 +96,7 @@ private:
     void orderTabs();
     void createMenus(QMainWindow* window);
     void addFontNameItem();
+    void countStyleClick(qint16& clicks, QAction* item, void (QFont::*setStyle)(bool));
     void setPointSize(int points);
     void showWarning(const QString& text);
 
