@@ -5,6 +5,28 @@ set(ORVISTA_INSTALL_TESTS_DIR ${CMAKE_INSTALL_DATADIR}/orvista/tests)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/tests/ DESTINATION ${ORVISTA_INSTALL_TESTS_DIR}
         FILES_MATCHING PATTERN "*.tst")
 
+# A start from the desktop menu copies the sample tests into the user's own folder, finding
+# them as "samples" in the program's folder: after install a link to the shared data, in the
+# build tree a copy of data/tests.
+file(RELATIVE_PATH samples_link_target /${ORVISTA_INSTALL_PROGRAM_DIR} /${ORVISTA_INSTALL_TESTS_DIR})
+install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ORVISTA_INSTALL_PROGRAM_DIR}/samples\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ORVISTA_INSTALL_PROGRAM_DIR}\")
+    file(REMOVE \"\${link}\")
+    file(CREATE_LINK \"${samples_link_target}\" \"\${link}\" SYMBOLIC)
+    message(STATUS \"Installing: \${link}\")
+")
+file(GLOB sample_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/tests/*.tst)
+set(sample_copies)
+foreach(sample IN LISTS sample_tests)
+    get_filename_component(name ${sample} NAME)
+    set(copy ${ORVISTA_PROGRAM_DIR}/samples/${name})
+    add_custom_command(OUTPUT ${copy} COMMAND ${CMAKE_COMMAND} -E copy ${sample} ${copy}
+                       DEPENDS ${sample} VERBATIM)
+    list(APPEND sample_copies ${copy})
+endforeach()
+add_custom_target(samples ALL DEPENDS ${sample_copies})
+
 # bin/orvista -> ../lib/orvista/orvista; the program finds its folder through the resolved
 # path of its executable, so the link keeps the tunes found.
 install(CODE "

@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslation);
 
-    orvista::Program program;
+    orvista::Program program(orvista::setupFromArguments(QApplication::arguments()));
     program.start();
     if (program.hasEnded())
         return 0;

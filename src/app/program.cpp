@@ -1,16 +1,32 @@
 #include "app/program.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include "platform/userfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
 
 namespace orvista {
 
+namespace {
+
+QString programFolderOf(const ProgramSetup& setup) {
+    return setup.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                         : setup.programFolder;
+}
+
+} // namespace
+
+ProgramSetup setupFromArguments(const QStringList& arguments) {
+    ProgramSetup setup;
+    setup.userFolder = arguments.mid(1).contains(QStringLiteral("--user-folder"));
+    return setup;
+}
+
 Program::Program(ProgramSetup setup)
-    : media_(std::move(setup.media)),
-      form1_(files_, media_, guard_,
-             setup.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                           : setup.programFolder),
-      chooser_(files_), results_(files_, printer_), lookup_(files_, printer_) {
+    : media_(std::move(setup.media)), form1_(files_, media_, guard_, programFolderOf(setup)),
+      chooser_(files_), results_(files_, printer_), lookup_(files_, printer_),
+      programFolder_(programFolderOf(setup)), userFolder_(setup.userFolder) {
     exitStep_ = [](int status) { QCoreApplication::exit(status); };
     // The program ends only through end(). The main window is a tool window, which Qt does
     // not count, so closing the about box or the lookup window would otherwise quit.
@@ -27,7 +43,27 @@ Program::Program(ProgramSetup setup)
 Program::~Program() = default;
 
 void Program::start() {
+    // A second copy is refused by the main window's load step and needs no folder.
+    if (userFolder_ && !guard_.anotherCopyRunning())
+        enterUserFolder();
     form1_.show();
+}
+
+void Program::enterUserFolder() {
+    const QString folder = userFolderPath();
+    // The sample tests are "samples" in the program's folder: a link to them after
+    // install, a copy in the build tree.
+    QString why =
+        prepareUserFolder(folder, QDir(programFolder_).filePath(QStringLiteral("samples")));
+    if (why.isEmpty() && !QDir::setCurrent(folder))
+        why = QStringLiteral("В папку не удаётся перейти.");
+    if (why.isEmpty())
+        return;
+    QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
+                         QStringLiteral("Папка для тестов и результатов недоступна:\n%1\n%2\n\n"
+                                        "Программа работает в папке %3.")
+                             .arg(QDir::toNativeSeparators(folder), why,
+                                  QDir::toNativeSeparators(QDir::currentPath())));
 }
 
 void Program::end() {

@@ -14,18 +14,27 @@
 #include "shell/frmabout.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
 namespace orvista {
 
-// What a run is built with. The defaults are those of real use; tests name their own
-// player options and tune folder.
+// What a run is built with. The defaults are those of a start from a terminal; tests name
+// their own player options and program folder.
 struct ProgramSetup {
     MediaOptions media;
-    // The folder the tunes are looked up in; empty means the program's own folder.
+    // The folder the tunes and the sample tests are looked up in; empty means the program's
+    // own folder.
     QString programFolder;
+    // Work in the user's own folder (see platform/userfolder.h) instead of the folder the
+    // program was started in: what a start from the desktop menu asks for.
+    bool userFolder = false;
 };
+
+// The command line: "--user-folder", which the desktop entry passes, sets userFolder.
+// Everything else on it is ignored, as it always was.
+ProgramSetup setupFromArguments(const QStringList& arguments);
 
 class Program {
 public:
@@ -36,7 +45,9 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Loads and shows the main window; a refused second copy has ended when this returns.
+    // Enters the user's own folder when the setup asks for it, then loads and shows the
+    // main window; a refused second copy has ended when this returns. The current folder
+    // changes nowhere else.
     void start();
 
     // Ends the program at once: every numbered file is closed, every window unloaded, and
@@ -58,6 +69,7 @@ public:
     frmAbout& about() { return about_; }
 
 private:
+    void enterUserFolder();
     void wireMain();
     void wireChooser();
     void wireResults();
@@ -77,6 +89,8 @@ private:
     frmAbout about_;
     std::vector<Form*> windows_;
     std::function<void(int)> exitStep_;
+    QString programFolder_;
+    bool userFolder_ = false;
     bool ended_ = false;
 };
 

@@ -19,8 +19,8 @@ namespace {
 
 constexpr std::chrono::seconds reapInterval{1};
 
-// The path as written, then with the backslashes the Windows-style joining of folder and
-// file leaves in it read as separators.
+// The path as written, then with its backslashes read as separators, for a command that
+// joins folder and file the Windows way.
 QStringList spellings(const QString& path) {
     QStringList all{path};
     if (path.contains(QLatin1Char('\\')))
@@ -122,8 +122,12 @@ bool MediaCommands::play(const QString& path) {
     }
 
     const QString key = keyOf(file);
-    if (const auto again = find(key); again != playing_.end())
-        playing_.erase(again); // starts from the beginning, see the header
+    // A WAV output is one file per tune, which the old start must close before the new one
+    // writes it afresh. Through a sound card the old one plays on until the new one plays.
+    if (options_.output != MediaOutput::SoundCard) {
+        if (const auto again = find(key); again != playing_.end())
+            playing_.erase(again);
+    }
 
     MediaTune::Setup setup;
     setup.soundfont = soundfont_;
@@ -142,9 +146,12 @@ bool MediaCommands::play(const QString& path) {
     if (!tune) {
         if (!libraryText.isEmpty())
             error += QStringLiteral("\n\nFluidSynth: ") + libraryText.join(QLatin1Char('\n'));
-        return fail(error);
+        return fail(error); // the tune playing, if any, plays on
     }
-    playing_.push_back(std::make_unique<Playing>(Playing{key, std::move(tune)}));
+    if (const auto again = find(key); again != playing_.end())
+        (*again)->tune = std::move(tune); // the old start stops as the new one takes its place
+    else
+        playing_.push_back(std::make_unique<Playing>(Playing{key, std::move(tune)}));
 
     if (options_.output != MediaOutput::WavRender) {
         if (!reaper_) {

@@ -4,14 +4,17 @@
 // message box saying what failed, and the caller goes on as if it had succeeded.
 //
 // Commands: the verb (any case), one blank, and the rest of the text is the path, blanks
-// and all; a path may also be put in double quotes. A backslash that the program's
-// Windows-style "folder\file" joining leaves in a path is read as a folder separator when
-// the path does not name a file as written.
+// and all; a path may also be put in double quotes. A backslash in a path, as in a command
+// that joins folder and file the Windows way ("folder\file"), is read as a folder
+// separator when the path does not name a file as written.
 //
 // - Play starts the tune and returns at once; it plays once, to its end, in the
 //   background. Other tunes still playing go on: a new Play never stops them. Playing the
 //   path that is playing already starts that tune again from its beginning, the others
-//   untouched: the same tune twice over itself is never what the user asked for.
+//   untouched: the same tune twice over itself is never what the user asked for. The old
+//   start stops only once the new one plays: a new start that fails (no output opens, the
+//   soundfont is gone) leaves what the user heard playing on, and the box says why. (A WAV
+//   output closes the old start first: both would write one file.)
 // - Stop stops that tune at once and frees what it held; stopping a tune that is not
 //   playing (finished, stopped, never started) does nothing and is no error.
 // - Nothing of FluidSynth exists until the first Play, which also picks the soundfont;

@@ -128,7 +128,7 @@ void IconsTest::desktopEntry_data() {
     QTest::newRow("Name") << "Name"
                           << "Orvista";
     QTest::newRow("Exec") << "Exec"
-                          << "orvista";
+                          << "orvista --user-folder";
     QTest::newRow("Icon") << "Icon"
                           << "orvista";
     QTest::newRow("Categories") << "Categories"

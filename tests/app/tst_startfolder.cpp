@@ -1,0 +1,205 @@
+// The folder the program works in: started the way the desktop entry starts it, in the
+// user's own Orvista folder under the XDG documents folder, made with the sample tests in
+// it; started from a terminal, in the folder it was started in. Each case has a home
+// folder and XDG configuration of its own.
+
+#include "app/program.h"
+#include "results/modalscript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace orvista;
+using namespace orvista::testsupport;
+
+namespace {
+
+const QString samples = QStringLiteral(ORVISTA_SOURCE_DIR "/data/tests");
+
+// The command line of the desktop entry, as the menu runs it.
+QStringList desktopEntryCommand() {
+    QFile entry(QStringLiteral(ORVISTA_SOURCE_DIR "/data/desktop/orvista.desktop"));
+    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+        if (line.startsWith("Exec="))
+            return QProcess::splitCommand(QString::fromUtf8(line.mid(5)));
+    }
+    return {};
+}
+
+QByteArray contents(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeFile(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList sampleNames() {
+    return QDir(samples).entryList({QStringLiteral("*.tst")}, QDir::Files, QDir::Name);
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class StartFolderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void desktopEntryStartsInUserFolder();
+    void terminalStartKeepsItsFolder();
+    void folderThereAlready_data();
+    void folderThereAlready();
+    void folderCannotBeMade_data();
+    void folderCannotBeMade();
+
+private:
+    void start(const QStringList& command) {
+        ProgramSetup setup = setupFromArguments(command);
+        setup.programFolder = QStringLiteral(ORVISTA_PROGRAM_DIR); // its "samples" folder
+        program_ = std::make_unique<Program>(std::move(setup));
+        program_->start();
+    }
+    QString home() const { return home_->path(); }
+    // Where the user's XDG configuration puts the documents folder.
+    QString documents() const { return home() + QStringLiteral("/Документы"); }
+    QString userFolder() const { return documents() + QStringLiteral("/Orvista"); }
+
+    QTemporaryDir runtime_;
+    QByteArray previousHome_;
+    QString previousFolder_;
+    std::unique_ptr<QTemporaryDir> home_;
+    std::unique_ptr<QTemporaryDir> startedIn_;
+    std::unique_ptr<Program> program_;
+};
+
+void StartFolderTest::initTestCase() {
+    QVERIFY(runtime_.isValid());
+    qputenv("ORVISTA_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    previousHome_ = qgetenv("HOME");
+    previousFolder_ = QDir::currentPath();
+    const QStringList command = desktopEntryCommand();
+    QVERIFY2(!command.isEmpty() && command.first() == QStringLiteral("orvista"),
+             qPrintable(command.join(' ')));
+}
+
+void StartFolderTest::init() {
+    home_ = std::make_unique<QTemporaryDir>();
+    startedIn_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(home_->isValid() && startedIn_->isValid());
+    qputenv("HOME", home().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY(QDir().mkpath(home() + QStringLiteral("/.config")));
+    // As xdg-user-dirs writes it on a Russian desktop.
+    QVERIFY(writeFile(home() + QStringLiteral("/.config/user-dirs.dirs"),
+                      "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n"
+                      "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"));
+    QVERIFY(QDir::setCurrent(startedIn_->path()));
+}
+
+void StartFolderTest::cleanup() {
+    program_.reset();
+    QDir::setCurrent(previousFolder_);
+    qputenv("HOME", previousHome_);
+}
+
+void StartFolderTest::desktopEntryStartsInUserFolder() {
+    ModalScript boxes; // none expected
+    start(desktopEntryCommand());
+
+    QCOMPARE(QDir::currentPath(), userFolder());
+    QCOMPARE(filesIn(userFolder()), sampleNames());
+    for (const QString& name : sampleNames()) {
+        const QString copy = QDir(userFolder()).filePath(name);
+        QCOMPARE(contents(copy), contents(QDir(samples).filePath(name)));
+        QVERIFY(QFileInfo(copy).permissions() & QFile::WriteOwner);
+    }
+    program_->chooser().show();
+    QListWidget* list = program_->chooser().File1;
+    QStringList listed;
+    for (int row = 0; row < list->count(); ++row)
+        listed << list->item(row)->text();
+    QCOMPARE(listed, sampleNames());
+    QVERIFY(boxes.seen().isEmpty());
+}
+
+void StartFolderTest::terminalStartKeepsItsFolder() {
+    ModalScript boxes;
+    start({QStringLiteral("orvista")});
+    QCOMPARE(QDir::currentPath(), startedIn_->path());
+    QVERIFY(!QFileInfo::exists(documents()));
+    QVERIFY(boxes.seen().isEmpty());
+}
+
+// A folder the user has: nothing in it is replaced, and samples come only while it holds
+// no test.
+void StartFolderTest::folderThereAlready_data() {
+    QTest::addColumn<QStringList>("before"); // files made in the folder, holding their name
+    QTest::addColumn<QStringList>("after");
+    const QString result = QStringLiteral("Иванов");
+    QTest::newRow("a test of the user's own")
+        << QStringList{result, "stress.tst"} << QStringList{result, "stress.tst"};
+    QTest::newRow("results only") << QStringList{result} << (QStringList{result} + sampleNames());
+    QTest::newRow("empty") << QStringList{} << sampleNames();
+}
+
+void StartFolderTest::folderThereAlready() {
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QVERIFY(QDir().mkpath(userFolder()));
+    for (const QString& name : before)
+        QVERIFY(writeFile(QDir(userFolder()).filePath(name), name.toUtf8()));
+    ModalScript boxes;
+    start(desktopEntryCommand());
+
+    QCOMPARE(QDir::currentPath(), userFolder());
+    after.sort();
+    QStringList found = filesIn(userFolder());
+    found.sort();
+    QCOMPARE(found, after);
+    for (const QString& name : before)
+        QCOMPARE(contents(QDir(userFolder()).filePath(name)), name.toUtf8());
+    QVERIFY(boxes.seen().isEmpty());
+}
+
+// The box names the folder and the reason; the program goes on where it was started.
+void StartFolderTest::folderCannotBeMade_data() {
+    QTest::addColumn<QString>("inTheWay"); // a file where a folder should be
+    QTest::newRow("documents folder") << QStringLiteral("Документы");
+    QTest::newRow("Orvista folder") << QStringLiteral("Документы/Orvista");
+}
+
+void StartFolderTest::folderCannotBeMade() {
+    QFETCH(QString, inTheWay);
+    const QString file = QDir(home()).filePath(inTheWay);
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QVERIFY(writeFile(file, "not a folder"));
+    ModalScript boxes({ModalScript::accept()});
+    start(desktopEntryCommand());
+
+    QCOMPARE(boxes.seen().size(), 1);
+    const QString text = boxes.seen().first().text;
+    QVERIFY2(text.contains(userFolder()) && text.contains(file + QStringLiteral("» — это файл")) &&
+                 text.contains(QStringLiteral("работает в папке ") + startedIn_->path()),
+             qPrintable(text));
+    QCOMPARE(QDir::currentPath(), startedIn_->path());
+    QVERIFY(program_->form1().isLoaded());
+    QCOMPARE(contents(file), QByteArray("not a folder"));
+}
+
+QTEST_MAIN(StartFolderTest)
+#include "tst_startfolder.moc"
