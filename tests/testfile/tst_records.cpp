@@ -1,6 +1,9 @@
 // Records of seven fields: their kinds, reading and counting, and scoring a whole test.
 
-#include "scratchfile.h"
+#include "support/ansibytes.h"
+#include "support/fieldbrief.h"
+#include "support/files.h"
+#include "support/inputfilebytes.h"
 
 #include "platform/inputfile.h"
 #include "platform/sequentialfiles.h"
@@ -11,7 +14,7 @@
 #include <QTest>
 
 using namespace orvista;
-using namespace orvista::test;
+using namespace orvista::testsupport;
 
 namespace {
 
@@ -252,8 +255,8 @@ void TestRecords::largeFile() {
         "\"Часто ли вы, проснувшись, не помните сна?\",\"Да\",1,\"Нет\",2,\"Иногда\",3\r\n"));
     const qint64 target = 50ll * 1024 * 1024;
     const int count = int(target / record.size()) + 1;
-    const QString path = writeFile(dir_, QStringLiteral("large.tst"), record.repeated(count));
-    QVERIFY(!path.isEmpty());
+    const QString path = dir_.filePath(QStringLiteral("large.tst"));
+    QVERIFY(writeFile(path, record.repeated(count)));
 
     OpenStatus status = OpenStatus::Failed;
     auto in = InputFile::open(path, status, EncodingDetection::Lazy);
