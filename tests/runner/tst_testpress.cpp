@@ -34,6 +34,7 @@ private slots:
     void exampleProgress();
     void exampleScoring_data();
     void exampleScoring();
+    void scoresComeFromTheRecordAfter();
     void bands_data();
     void bands();
     void headerOnly();
@@ -164,6 +165,25 @@ void TestPressTest::exampleScoring() {
     QCOMPARE(state_.score.toNumber(), score);
     QCOMPARE(view_.text, result);
     QCOMPARE(view_.clipboard, result);
+}
+
+// The options answered to a question score in the record after it (fields 3, 5 and 7):
+// question 1's own scores are never used, question 2's answer scores in the wrap-up record.
+void TestPressTest::scoresComeFromTheRecordAfter() {
+    openTest({QStringLiteral("\"Ответ\",0,10,10,20,20,30"),
+              QStringLiteral("\"Вопрос 1\",\"Да\",0,\"Нет\",0,\"Не знаю\",0"),
+              QStringLiteral("\"Вопрос 2\",\"Да\",1,\"Нет\",7,\"Не знаю\",100"),
+              QStringLiteral("\"Спасибо\",,1000,,10000,,11"), closingLine});
+    writeTempa(2);
+    // Option 2 on question 1, option 3 on question 2.
+    for (const int answer : {0, 2, 3, 0}) {
+        view_.select(answer);
+        press();
+    }
+    QCOMPARE(view_.resultsShown, 1);
+    QCOMPARE(state_.score.toNumber(), 18.0); // 7 + 11
+    QCOMPARE(view_.text, QStringLiteral("Итог 2"));
+    QCOMPARE(view_.clipboard, QStringLiteral("Итог 2"));
 }
 
 void TestPressTest::bands_data() {
