@@ -1,7 +1,8 @@
 // Counting the records of a large test file, beside a plain read of the same bytes with the
 // same chunked, unbuffered reads: the reader should not cost much more than the disk does.
 
-#include "platform/ansitext.h"
+#include "support/ansibytes.h"
+
 #include "platform/inputfile.h"
 #include "testfile/fieldcount.h"
 #include "testfile/testrecord.h"
@@ -16,15 +17,10 @@
 namespace {
 
 using namespace orvista;
+using testsupport::ansi;
 
 constexpr qint64 targetBytes = 50ll * 1024 * 1024;
 constexpr qint64 readChunk = 256 * 1024;
-
-QByteArray ansi(const QString& text) {
-    QByteArray bytes;
-    encodeAnsi(text, bytes);
-    return bytes;
-}
 
 // A test of many questions in the shapes of the sample tests: quoted questions and captions
 // with commas in them, bare scores; every fourth record typed with a blank after each comma

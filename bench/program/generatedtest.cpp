@@ -1,6 +1,6 @@
 #include "generatedtest.h"
 
-#include "platform/ansitext.h"
+#include "support/ansibytes.h"
 
 #include <QFile>
 
@@ -8,11 +8,7 @@ namespace orvista::bench {
 
 namespace {
 
-QByteArray ansi(const QString& text) {
-    QByteArray bytes;
-    encodeAnsi(text, bytes);
-    return bytes;
-}
+using testsupport::ansi;
 
 class Writer {
 public:

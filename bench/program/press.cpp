@@ -2,7 +2,11 @@
 // A press reads one record and the question count, so its time must not grow with the size
 // of the file. Timed through the runner alone over a plain view, and through the real main
 // window offscreen with the repaint the user waits for; the first press of a test (header
-// and question 1) and a press in the middle of the test.
+// and question 1) and a press in the middle of the test. Then a file that is no test, one
+// long run of letters in two fields: through the window, its press must stay within a bound
+// of what reading the fields costs, whatever the boxes are given to lay out and draw.
+
+#include "support/recordedview.h"
 
 #include "app/program.h"
 #include "generatedtest.h"
@@ -26,6 +30,7 @@ namespace {
 
 using namespace orvista;
 using namespace orvista::bench;
+using testsupport::RecordedView;
 
 constexpr int smallQuestions = 2;
 constexpr int bigQuestions = 100000;
@@ -37,34 +42,12 @@ constexpr int firstPressIterations = 200;
 // More than the processor's own caches hold.
 constexpr size_t cacheSweepBytes = 8 * 1024 * 1024;
 constexpr int chosenOption = 2;
-
-// The controls of the main window as plain values.
-class PlainView : public TestView {
-public:
-    void setCommand8Caption(const QString& caption) override { command8_ = caption; }
-    QString text1() const override { return text1_; }
-    void setText1(const QString& text) override { text1_ = text; }
-    void setOptionCaption(int option, const QString& caption) override {
-        captions_[option - 1] = caption;
-    }
-    bool isOptionSelected(int option) const override { return option == selected_; }
-    void clearOption(int option) override {
-        if (option == selected_)
-            selected_ = 0;
-    }
-    void placeFill(double, double, double width, double) override { fill_ = width; }
-    void setClipboardText(const QString&) override {}
-    void showResults() override {}
-
-    void select(int option) { selected_ = option; }
-
-private:
-    QString command8_;
-    QString text1_;
-    QString captions_[3];
-    int selected_ = 0;
-    double fill_ = 0;
-};
+// A megabyte without a break, which the question box once took minutes to lay out. The boxes
+// now hold its first textCapacity characters, whose layout still costs some seventy times the
+// reading of the megabyte (under 0.2 s); without that bound it was thousands of times.
+constexpr qint64 longRunBytes = 1024 * 1024;
+constexpr int longRunIterations = 20;
+constexpr double drawnWithinReading = 200;
 
 // What a press is made on: the numbered files and the test state it works with, and how
 // the user's side of it is done.
@@ -161,6 +144,17 @@ void registerPresses(const std::string& through, PressSubject& subject, const Te
         ->Unit(benchmark::kMicrosecond);
 }
 
+// The first press alone: the file has one record, so there is no middle to it.
+void registerLongRunPress(const std::string& through, PressSubject& subject, const TestFile& test) {
+    benchmark::RegisterBenchmark(
+        ("press/" + through + "/first/long_run").c_str(),
+        [&subject, test](benchmark::State& state) { timeFirstPress(state, subject, test); })
+        ->Iterations(longRunIterations)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
+}
+
 std::vector<Comparison> comparisons() {
     std::vector<Comparison> all;
     const std::string big = std::to_string(bigQuestions) + "_questions";
@@ -172,6 +166,8 @@ std::vector<Comparison> comparisons() {
                            prefix + small, "", "us", sameWithinNoise});
         }
     }
+    all.push_back({"first press, long run, window vs runner", "press/window/first/long_run",
+                   "press/runner/first/long_run", "", "us", drawnWithinReading});
     return all;
 }
 
@@ -188,15 +184,19 @@ int main(int argc, char* argv[]) {
 
     const TestFile small{folder.filePath(QStringLiteral("small.tst")), smallQuestions};
     const TestFile big{folder.filePath(QStringLiteral("big.tst")), bigQuestions};
+    // Counted as the chooser counts it: one record, cut short.
+    const TestFile longRun{folder.filePath(QStringLiteral("long.tst")), -2};
     if (!writeFile(small.path, generatedTest(small.questions)) ||
-        !writeFile(big.path, generatedTest(big.questions))) {
+        !writeFile(big.path, generatedTest(big.questions)) ||
+        !writeFile(longRun.path,
+                   QByteArray(longRunBytes / 2, 'x') + ',' + QByteArray(longRunBytes / 2, 'y'))) {
         std::fprintf(stderr, "cannot write the test files in %s\n", qPrintable(folder.path()));
         return 1;
     }
 
     SequentialFiles files;
     TestState testState;
-    PlainView view;
+    RecordedView view; // the controls of the main window as plain values
     PressSubject runner{files, testState, [&] { testState.startTest(); },
                         [&] { view.select(chosenOption); },
                         [&] { pressCommand8(testState, files, view); }};
@@ -223,5 +223,7 @@ int main(int argc, char* argv[]) {
         registerPresses("runner", runner, *test);
         registerPresses("window", window, *test);
     }
+    registerLongRunPress("runner", runner, longRun);
+    registerLongRunPress("window", window, longRun);
     return runWithSummary(argc, argv, comparisons());
 }

@@ -1,19 +1,25 @@
-// Bad input through the real windows of a real Program: broken, odd and vanishing test files,
-// a current folder that takes no writes, saves and lookups that cannot succeed, tunes that
-// cannot play, no printer, a second copy and a stale lock. In every case the program keeps
-// running, a result saved before keeps its bytes, and the user is told exactly what the
-// program's rules say: nothing where a step is skipped, the named message where one is named,
-// a plain reason where a failure would otherwise go unseen.
+// Bad input through the real windows of a real Program, one table for each thing the user
+// does: picking a test that is broken, odd or vanishes; saving where nothing can be written;
+// looking up what is no result; a tune that cannot play; printing with no printer; a second
+// copy and a stale lock. Every case ends alike: the program keeps running, the result saved
+// before keeps its bytes, and the user was told exactly what the program's rules say: nothing
+// where a step is skipped, the named message where one is named, a plain reason where a
+// failure would otherwise go unseen.
 
-#include "results/modalscript.h"
+#include "support/ansibytes.h"
+#include "support/currentfolder.h"
+#include "support/files.h"
+#include "support/fulldisk.h"
+#include "support/lockfolder.h"
+#include "support/modalboxes.h"
+#include "support/programcopies.h"
 
 #include "app/program.h"
 #include "platform/ansitext.h"
+#include "platform/textcapacity.h"
 #include "testfile/filenumbers.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -24,26 +30,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 using namespace orvista;
-using testsupport::ModalScript;
+using namespace orvista::testsupport;
 
 namespace {
 
-const QString programFile = QStringLiteral(ORVISTA_PROGRAM_DIR "/orvista");
 const QString tuneFolder = QStringLiteral(ORVISTA_PROGRAM_DIR);
 
 const QString testName = QStringLiteral("тест.tst");
-const QString oneFieldName = QStringLiteral("поле.tst");
-// A result saved before the row starts; no case may change a byte of it.
+// A result saved before every case; no case may change a byte of it.
 const QString savedName = QStringLiteral("Петров");
 const QString savedText = QStringLiteral("Петров: итог 3, спокоен и собран");
-// What the read-only folder case tries to save under.
-const QString newName = QStringLiteral("Иванов");
 
 const QString notice = QStringLiteral("Тест Вы можете");
 const QString noTestCaption = QStringLiteral("Откройте файл теста");
@@ -52,23 +51,18 @@ const QString nextCaption = QStringLiteral("Следующий вопрос");
 const QString noSuchResult =
     QStringLiteral("такого файла нет. возможно этот человек не проходил тестирование");
 const QString refusal = QStringLiteral("Зачем Вам 2 экземпляра - с одним управтесь!");
+const QString noQueue = QStringLiteral("orvista-no-such-queue");
 
-constexpr int bigQuestions = 500'000;
-// A press that reads 50 MB in one record takes up to two seconds in a sanitizer build;
-// laying out a megabyte run without a break in the question box took minutes. Drawing the
-// window takes milliseconds; a caption of megabytes took seconds.
-constexpr qint64 pressMsAtMost = 20'000;
-constexpr qint64 drawMsAtMost = 1'500;
-constexpr qint64 bigBytes = 50LL * 1024 * 1024;
+// A megabyte: several of the reader's buffers, and a run without a break that, laid out
+// whole in the question box, held the window for minutes.
+constexpr qsizetype bigBytes = 1024 * 1024;
 
 QString notSaved(const QString& name) {
     return QStringLiteral("Результат не сохранён в файл «%1»").arg(name);
 }
 
-QByteArray ansi(const QString& text) {
-    QByteArray bytes;
-    encodeAnsi(text, bytes);
-    return bytes;
+QByteArray savedBytes() {
+    return ansi(savedText + QStringLiteral("\r\n"));
 }
 
 // The two-question test, with the line ends and the encoding asked for.
@@ -87,54 +81,29 @@ QByteArray exampleTest(const QString& lineEnd = QStringLiteral("\r\n"),
     return (bom ? QByteArray(utf8Bom) : QByteArray()) + text.toUtf8();
 }
 
-// The bytes of a file of the given kind, for the picks.
-QByteArray pickFixture(const QString& kind) {
-    if (kind == QLatin1String("empty"))
-        return {};
-    if (kind == QLatin1String("binary")) {
-        // Every byte value, NUL included, in a scrambled but fixed order.
-        QByteArray bytes(64 * 1024, Qt::Uninitialized);
-        quint32 state = 2463534242u;
-        for (char& byte : bytes) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            byte = static_cast<char>(state & 0xff);
-        }
-        return bytes;
+// A well-formed test of as many questions as fill bigBytes.
+QByteArray manyQuestions(int& questions) {
+    QByteArray bytes = ansi(QStringLiteral("\"Ответ\",0,10,10,20,20,30\r\n"));
+    const QByteArray question = ansi(QStringLiteral("\"Вопрос "));
+    const QByteArray options = ansi(QStringLiteral("\",\"да\",1,\"нет\",2,\"не знаю\",4\r\n"));
+    for (questions = 0; bytes.size() < bigBytes;)
+        bytes += question + QByteArray::number(++questions) + options;
+    return bytes + ansi(QStringLiteral("\"Спасибо за ответы\",,1,,2,,4\r\n"
+                                       "\"Теперь можно нажать Ответ\",\"Итог 1\",\"Итог 2\","
+                                       "\"Итог 3\",\"Итог 4\",,\r\n"));
+}
+
+// Every byte value, NUL included, in a scrambled but fixed order.
+QByteArray noise() {
+    QByteArray bytes(64 * 1024, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state & 0xff);
     }
-    if (kind == QLatin1String("open quote"))
-        return ansi(QStringLiteral("\"Ответ\",0,10,10,20,20,30\r\n"
-                                   "\"Вопрос без конца,да,1,нет,2,не знаю,4\r\n"
-                                   "Вопрос 2,часто,10,редко,20,никогда,40\r\n"));
-    if (kind == QLatin1String("CR"))
-        return exampleTest(QStringLiteral("\r"));
-    if (kind == QLatin1String("LF"))
-        return exampleTest(QStringLiteral("\n"));
-    if (kind == QLatin1String("UTF-8 BOM"))
-        return exampleTest(QStringLiteral("\r\n"), TextEncoding::Utf8, true);
-    if (kind == QLatin1String("UTF-8"))
-        return exampleTest(QStringLiteral("\r\n"), TextEncoding::Utf8, false);
-    qFatal("no pick fixture %s", qPrintable(kind));
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList folderEntries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-bool isCharacterDevice(const char* path) {
-    struct stat info {};
-    return ::stat(path, &info) == 0 && S_ISCHR(info.st_mode);
+    return bytes;
 }
 
 bool writingFails(const QString& folder) {
@@ -145,29 +114,11 @@ bool writingFails(const QString& folder) {
     return false;
 }
 
-// Lets no file grow beyond a few bytes while it lives: the disk is full, as a write sees it.
-class FullDisk {
-public:
-    FullDisk() {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit full = previous_;
-        full.rlim_cur = 4;
-        setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int) = nullptr;
-};
+enum class TuneTrouble { Missing, Corrupt, NoOutput, NoSoundfont };
 
 } // namespace
+
+Q_DECLARE_METATYPE(TuneTrouble)
 
 class BadInputTest : public QObject {
     Q_OBJECT
@@ -176,93 +127,50 @@ private slots:
     void init();
     void cleanup();
 
-    void badInput_data();
-    void badInput();
+    void pick_data();
+    void pick();
+    void save_data();
+    void save();
+    void lookup_data();
+    void lookup();
+    void tune_data();
+    void tune();
+    void print_data();
+    void print();
+    void copies_data();
+    void copies();
 
 private:
     Program& startProgram(ProgramSetup setup = {});
     void openChooser();
-    void pick(const QString& name);
+    void pickInChooser(const QString& name);
     void confirm();
     void press();
     void reachResults();
-    QProcess* startCopy();
-    qint64 lockHolder() const;
+    void goesOnAndNothingLost(const ModalBoxes& boxes, const QStringList& said);
 
-    void pickPath(const QString& kind, const QStringList& shows);
-    void vanishPath(const QString& how);
-    void readOnlyFolderPath(const QString& folder);
-    void savePath(bool diskFull);
-    void lookupPath();
-    void tunePath(const QString& trouble);
-    void printPath(const QString& queue);
-    void secondCopyPath();
-    void staleLockPath();
-
-    QTemporaryDir runtime_;
-    QTemporaryDir shared_; // the 50 MB test, made once
-    std::unique_ptr<QTemporaryDir> folder_;
-    QString previousFolder_;
+    std::unique_ptr<LockFolder> lockFolder_;
+    std::unique_ptr<TemporaryCurrentFolder> folder_;
     std::unique_ptr<Program> program_;
-    std::unique_ptr<QProcess> copy_;
     QStringList said_; // what the player or another copy said, beside the boxes
     int exits_ = 0;
 };
 
 void BadInputTest::initTestCase() {
-    QVERIFY(runtime_.isValid() && shared_.isValid());
-    // A lock of our own, apart from any copy of the program running on this machine.
-    qputenv("ORVISTA_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-
-    // A well-formed test of half a million questions, padded to a little over 50 MB.
-    QFile big(shared_.filePath(testName));
-    QVERIFY(big.open(QIODevice::WriteOnly));
-    const qint64 padding = bigBytes / bigQuestions + 1;
-    big.write(ansi(QStringLiteral("\"Ответ\",0,10,10,20,20,30\r\n")));
-    const QByteArray question = ansi(QStringLiteral("\"Вопрос "));
-    const QByteArray options = ansi(QStringLiteral("\",\"да\",1,\"нет\",2,\"не знаю\",4"));
-    QByteArray chunk;
-    for (int k = 1; k <= bigQuestions; ++k) {
-        const qsizetype lineStart = chunk.size();
-        chunk += question + QByteArray::number(k) + options;
-        chunk += QByteArray(std::max<qint64>(0, padding - (chunk.size() - lineStart) - 2), ' ');
-        chunk += "\r\n";
-        if (chunk.size() > 1 << 20) {
-            QVERIFY(big.write(chunk) == chunk.size());
-            chunk.clear();
-        }
-    }
-    chunk += ansi(QStringLiteral("\"Спасибо за ответы\",,1,,2,,4\r\n"
-                                 "\"Теперь можно нажать Ответ\",\"Итог 1\",\"Итог 2\","
-                                 "\"Итог 3\",\"Итог 4\",,\r\n"));
-    QVERIFY(big.write(chunk) == chunk.size());
-    QVERIFY(big.size() >= bigBytes);
-
-    // 50 MB that is no test: two fields, each one run of letters without a break.
-    QFile oneField(shared_.filePath(oneFieldName));
-    QVERIFY(oneField.open(QIODevice::WriteOnly));
-    QVERIFY(oneField.write(QByteArray(bigBytes / 2, 'x') + ',' + QByteArray(bigBytes / 2, 'y')) ==
-            bigBytes + 1);
+    lockFolder_ = std::make_unique<LockFolder>();
+    QVERIFY(lockFolder_->isValid());
 }
 
 void BadInputTest::init() {
-    folder_ = std::make_unique<QTemporaryDir>();
+    folder_ = std::make_unique<TemporaryCurrentFolder>();
     QVERIFY(folder_->isValid());
-    previousFolder_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder_->path()));
-    QVERIFY(writeFile(folder_->filePath(savedName), ansi(savedText + QStringLiteral("\r\n"))));
+    QVERIFY(writeFile(folder_->filePath(savedName), savedBytes()));
     said_.clear();
     exits_ = 0;
 }
 
 void BadInputTest::cleanup() {
-    if (copy_) {
-        copy_->kill();
-        copy_->waitForFinished();
-        copy_.reset();
-    }
     program_.reset();
-    QDir::setCurrent(previousFolder_);
     folder_.reset();
 }
 
@@ -280,7 +188,7 @@ void BadInputTest::openChooser() {
     QVERIFY(QTest::qWaitForWindowExposed(program_->chooser().window()));
 }
 
-void BadInputTest::pick(const QString& name) {
+void BadInputTest::pickInChooser(const QString& name) {
     QListWidget* list = program_->chooser().File1;
     const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(name));
@@ -303,7 +211,7 @@ void BadInputTest::reachResults() {
         openChooser();
     if (QTest::currentTestFailed())
         return;
-    pick(testName);
+    pickInChooser(testName);
     confirm();
     for (int presses = 0; presses < 10 && !program_->results().isLoaded(); ++presses)
         press();
@@ -311,120 +219,11 @@ void BadInputTest::reachResults() {
     QCOMPARE(program_->results().Text1->toPlainText(), QStringLiteral("Итог 1"));
 }
 
-QProcess* BadInputTest::startCopy() {
-    copy_ = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ORVISTA_RUNTIME_DIR"), runtime_.path());
-    copy_->setProcessEnvironment(env);
-    copy_->setWorkingDirectory(folder_->path());
-    copy_->start(programFile, {});
-    return copy_->waitForStarted() ? copy_.get() : nullptr;
-}
-
-qint64 BadInputTest::lockHolder() const {
-    QFile lock(QDir(runtime_.path()).filePath(QStringLiteral("orvista.lock")));
-    return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
-}
-
-void BadInputTest::badInput_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("input");
-    // For a pick: the count the chooser shows ("*": any whole number), the start of the
-    // question box after the first press and, when given, the start of the first option.
-    QTest::addColumn<QStringList>("shows");
-    // The message boxes, then what the player or another copy said, each by its beginning.
-    QTest::addColumn<QStringList>("said");
-
-    const auto row = [](const char* name, const char* path, const QString& input,
-                        const QStringList& shows, const QStringList& said) {
-        QTest::newRow(name) << QString::fromUtf8(path) << input << shows << said;
-    };
-    const QString question1 = QStringLiteral("Вопрос 1");
-
-    row("empty file", "pick", "empty", {"-3", notice}, {});
-    row("binary file with NUL bytes", "pick", "binary", {"*", ""}, {});
-    row("50 MB file", "pick", "50 MB", {QString::number(bigQuestions), question1}, {});
-    row("50 MB in two fields without a break", "pick", "50 MB one line", {"-2", "xxxxxxxx", "yyyy"},
-        {});
-    row("quote that never closes", "pick", "open quote",
-        {"-1", QStringLiteral("Вопрос без конца,да,1,нет,2,не знаю,4\nВопрос 2")}, {});
-    row("CR-only line ends", "pick", "CR", {"2", question1}, {});
-    row("LF-only line ends", "pick", "LF", {"2", question1}, {});
-    row("UTF-8 with BOM", "pick", "UTF-8 BOM", {"2", question1}, {});
-    row("UTF-8 without BOM", "pick", "UTF-8", {"2", question1}, {});
-
-    row("test deleted between pick and confirm", "vanish", "deleted", {}, {});
-    row("folder named like a test; a test turned into one", "vanish", "folder", {}, {});
-
-    row("current folder that takes no writes", "read-only folder", "/proc", {},
-        {notSaved(newName)});
-
-    row("Save into a missing folder", "save", QStringLiteral("нет такой папки/Иванов"), {},
-        {notSaved(QStringLiteral("нет такой папки/Иванов"))});
-    row("Save to /dev/full", "save", "/dev/full", {}, {notSaved("/dev/full")});
-    row("Save cancelled", "save", "", {}, {});
-    row("Save over a saved result on a full disk", "save, disk full", savedName, {},
-        {notSaved(savedName)});
-
-    row("lookup of a missing file", "lookup", QStringLiteral("Сидоров"), {}, {noSuchResult});
-    row("lookup of an empty file", "lookup", QStringLiteral("пусто"), {}, {noSuchResult});
-    row("lookup of a binary file", "lookup", QStringLiteral("картинка"), {}, {noSuchResult});
-    row("lookup of a megabyte line", "lookup", QStringLiteral("строка"), {}, {noSuchResult});
-
-    row("missing tune", "tune", "missing", {}, {QStringLiteral("Файл не найден:")});
-    row("corrupt tune", "tune", "corrupt", {}, {QStringLiteral("Файл MIDI повреждён или обрезан")});
-    row("no sound output", "tune", "no output", {}, {QStringLiteral("Нет вывода звука")});
-    row("no soundfont", "tune", "no soundfont", {},
-        {QStringLiteral("Не найден звуковой банк SoundFont")});
-
-    row("no printer", "print", "orvista-no-such-queue", {},
-        {QStringLiteral("Результат не напечатан.\nПринтер «orvista-no-such-queue» не найден.")});
-
-    row("second copy", "second copy", "", {}, {refusal});
-    row("stale lock after SIGKILL", "stale lock", "", {}, {});
-}
-
-void BadInputTest::badInput() {
-    QFETCH(QString, path);
-    QFETCH(QString, input);
-    QFETCH(QStringList, shows);
-    QFETCH(QStringList, said);
-
-    // What the user types into the input boxes the path brings up; every message box is
-    // noted and closed.
-    QList<ModalScript::Step> answers;
-    if (path == QLatin1String("lookup"))
-        answers << ModalScript::type(input);
-    else if (path.startsWith(QLatin1String("save")))
-        answers << (input.isEmpty() ? ModalScript::cancel() : ModalScript::type(input));
-    else if (path == QLatin1String("read-only folder"))
-        answers << ModalScript::type(newName);
-    ModalScript script(answers);
-
-    if (path == QLatin1String("pick"))
-        pickPath(input, shows);
-    else if (path == QLatin1String("vanish"))
-        vanishPath(input);
-    else if (path == QLatin1String("read-only folder"))
-        readOnlyFolderPath(input);
-    else if (path.startsWith(QLatin1String("save")))
-        savePath(path.endsWith(QLatin1String("disk full")));
-    else if (path == QLatin1String("lookup"))
-        lookupPath();
-    else if (path == QLatin1String("tune"))
-        tunePath(input);
-    else if (path == QLatin1String("print"))
-        printPath(input);
-    else if (path == QLatin1String("second copy"))
-        secondCopyPath();
-    else if (path == QLatin1String("stale lock"))
-        staleLockPath();
-    else
-        QFAIL(qPrintable(path));
+// The ending every case shares. `said`: the message boxes, then what the player or another
+// copy said, each by its beginning.
+void BadInputTest::goesOnAndNothingLost(const ModalBoxes& boxes, const QStringList& said) {
     if (QTest::currentTestFailed())
         return;
-
     // The program goes on.
     QVERIFY(program_);
     QVERIFY(!program_->hasEnded());
@@ -432,208 +231,324 @@ void BadInputTest::badInput() {
     QVERIFY(program_->form1().isLoaded());
     QVERIFY(program_->form1().window()->isVisible());
     // Nothing saved before is lost.
-    QCOMPARE(readFile(folder_->filePath(savedName)), ansi(savedText + QStringLiteral("\r\n")));
+    QCOMPARE(readFile(folder_->filePath(savedName)), std::optional(savedBytes()));
     // The user was told what the rules say, no more.
-    QVERIFY(script.allAnswered());
-    QStringList heard;
-    for (const testsupport::SeenBox& box : script.seen())
-        if (box.kind == QLatin1String("message"))
-            heard << box.text;
-    heard << said_;
+    QVERIFY(boxes.allAnswered());
+    const QStringList heard = boxes.messages() + said_;
     QVERIFY2(heard.size() == said.size(), qPrintable(heard.join(QStringLiteral(" | "))));
     for (qsizetype i = 0; i < said.size(); ++i)
         QVERIFY2(heard[i].startsWith(said[i]), qPrintable(heard[i]));
 }
 
-void BadInputTest::pickPath(const QString& kind, const QStringList& shows) {
-    if (kind.startsWith(QLatin1String("50 MB")))
-        QVERIFY(QFile::link(
-            shared_.filePath(kind == QLatin1String("50 MB") ? testName : oneFieldName), testName));
-    else
-        QVERIFY(writeFile(testName, pickFixture(kind)));
+void BadInputTest::pick_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // What happens to the file between the pick and the confirmation: "deleted", or
+    // "folder" (deleted, a folder made under its name and that picked again).
+    QTest::addColumn<QString>("afterPick");
+    QTest::addColumn<QString>("count"); // the chooser's count at the confirmation; "*": any
+    QTest::addColumn<bool>("opens");
+    // After the first press: the start of the question box and of the first option.
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("option"); // empty: not looked at
+
+    const QString question1 = QStringLiteral("Вопрос 1");
+    const QString yes = QStringLiteral("да");
+    int many = 0;
+    const QByteArray large = manyQuestions(many);
+    QVERIFY(large.size() >= bigBytes);
+    const QByteArray oneLongRun =
+        QByteArray(bigBytes / 2, 'x') + ',' + QByteArray(bigBytes / 2, 'y');
+
+    const auto row = [](const char* name, const QByteArray& bytes, const QString& afterPick,
+                        const QString& count, bool opens, const QString& question,
+                        const QString& option) {
+        QTest::newRow(name) << bytes << afterPick << count << opens << question << option;
+    };
+    row("empty file", {}, "", "-3", true, notice, "");
+    row("binary file with NUL bytes", noise(), "", "*", true, "", "");
+    row("a megabyte of questions", large, "", QString::number(many), true, question1, yes);
+    row("a megabyte in two fields without a break", oneLongRun, "", "-2", true, "xxxxxxxx", "yyyy");
+    row("quote that never closes",
+        ansi(QStringLiteral("\"Ответ\",0,10,10,20,20,30\r\n"
+                            "\"Вопрос без конца,да,1,нет,2,не знаю,4\r\n"
+                            "Вопрос 2,часто,10,редко,20,никогда,40\r\n")),
+        "", "-1", true, QStringLiteral("Вопрос без конца,да,1,нет,2,не знаю,4\nВопрос 2"), "");
+    row("CR-only line ends", exampleTest(QStringLiteral("\r")), "", "2", true, question1, yes);
+    row("LF-only line ends", exampleTest(QStringLiteral("\n")), "", "2", true, question1, yes);
+    row("UTF-8 with BOM", exampleTest(QStringLiteral("\r\n"), TextEncoding::Utf8, true), "", "2",
+        true, question1, yes);
+    row("UTF-8 without BOM", exampleTest(QStringLiteral("\r\n"), TextEncoding::Utf8, false), "",
+        "2", true, question1, yes);
+    row("test deleted between pick and confirm", exampleTest(), "deleted", "2", false, "", "");
+    // Picked again, it cannot be counted: what the last count showed stays.
+    row("a test turned into a folder", exampleTest(), "folder", "2", false, "", "");
+}
+
+void BadInputTest::pick() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, afterPick);
+    QFETCH(QString, count);
+    QFETCH(bool, opens);
+    QFETCH(QString, question);
+    QFETCH(QString, option);
+
+    QVERIFY(writeFile(testName, bytes));
+    QVERIFY(QDir().mkdir(QStringLiteral("папка.tst")));
+    ModalBoxes boxes;
     Program& p = startProgram();
     openChooser();
-    pick(testName);
+    // A folder named like a test is never offered as one.
+    QVERIFY(p.chooser().File1->findItems(QStringLiteral("папка.tst"), Qt::MatchExactly).isEmpty());
+    pickInChooser(testName);
     if (QTest::currentTestFailed())
         return;
+    if (!afterPick.isEmpty()) {
+        QVERIFY(QFile::remove(testName));
+        if (afterPick == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(testName));
+            pickInChooser(testName);
+        }
+    }
     bool isNumber = false;
     p.chooser().Label3->text().toInt(&isNumber);
     QVERIFY2(isNumber, qPrintable(p.chooser().Label3->text()));
-    if (shows[0] != QLatin1String("*"))
-        QCOMPARE(p.chooser().Label3->text(), shows[0]);
+    if (count != QLatin1String("*"))
+        QCOMPARE(p.chooser().Label3->text(), count);
 
     confirm();
+    if (!opens) {
+        QVERIFY(!p.files().isOpen(FileNumber::test));
+        QVERIFY(p.chooser().window()->isVisible());
+        QVERIFY(!p.form1().Command8->isEnabled());
+        QCOMPARE(p.form1().Command8->text(), noTestCaption);
+        goesOnAndNothingLost(boxes, {});
+        return;
+    }
     QVERIFY(!p.chooser().window()->isVisible());
     QVERIFY(p.form1().Command8->isEnabled());
     QCOMPARE(p.form1().Command8->text(), readyCaption);
 
-    // Whatever the file holds, the press comes back and what it shows is drawn quickly.
-    QElapsedTimer clock;
-    clock.start();
+    // Whatever the file holds, the press comes back, and the boxes take no more than they
+    // can lay out and draw.
     press();
-    const qint64 pressMs = clock.restart();
-    p.form1().window()->grab();
-    const qint64 drawMs = clock.elapsed();
-    QVERIFY2(pressMs < pressMsAtMost && drawMs < drawMsAtMost,
-             qPrintable(QStringLiteral("press %1 ms, drawing %2 ms").arg(pressMs).arg(drawMs)));
     QCOMPARE(p.form1().Command8->text(), nextCaption);
-    const QString question = p.form1().Text1->toPlainText();
-    QVERIFY2(question.startsWith(shows[1]), qPrintable(question.left(200)));
-    if (shows.size() > 2)
-        QVERIFY(p.form1().Check1->text().startsWith(shows[2]));
+    const QString shown = p.form1().Text1->toPlainText();
+    QVERIFY2(shown.startsWith(question), qPrintable(shown.left(200)));
+    QVERIFY(shown.size() <= textCapacity);
+    if (!option.isEmpty())
+        QVERIFY(p.form1().Check1->text().startsWith(option));
+    QVERIFY(p.form1().Check1->text().size() <= textCapacity);
+    QVERIFY(!p.form1().window()->grab().isNull());
+    goesOnAndNothingLost(boxes, {});
 }
 
-void BadInputTest::vanishPath(const QString& how) {
-    const bool intoFolder = how == QLatin1String("folder");
-    QVERIFY(writeFile(testName, exampleTest()));
-    if (intoFolder)
-        QVERIFY(QDir().mkdir(QStringLiteral("папка.tst")));
-    Program& p = startProgram();
-    openChooser();
-    if (intoFolder)
-        QVERIFY(
-            p.chooser().File1->findItems(QStringLiteral("папка.tst"), Qt::MatchExactly).isEmpty());
-    pick(testName);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(p.chooser().Label3->text(), QStringLiteral("2"));
+void BadInputTest::save_data() {
+    QTest::addColumn<QString>("folder");   // current at the save; empty: the test's own
+    QTest::addColumn<BoxAnswer>("answer"); // to the box that asks for the name
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QStringList>("said");
 
-    QVERIFY(QFile::remove(testName));
-    if (intoFolder) {
-        QVERIFY(QDir().mkdir(testName));
-        // Picked again, it cannot be counted: what the last count showed stays.
-        pick(testName);
-        QCOMPARE(p.chooser().Label3->text(), QStringLiteral("2"));
-    }
-    confirm();
-    QVERIFY(!p.files().isOpen(FileNumber::test));
-    QVERIFY(p.chooser().window()->isVisible());
-    QVERIFY(!p.form1().Command8->isEnabled());
-    QCOMPARE(p.form1().Command8->text(), noTestCaption);
-}
-
-void BadInputTest::readOnlyFolderPath(const QString& folder) {
-    if (!writingFails(folder))
-        QSKIP("writing into the read-only folder succeeds here");
-    QVERIFY(writeFile(testName, exampleTest()));
-    startProgram();
+    const QString missing = QStringLiteral("нет такой папки/Иванов");
+    QTest::newRow("into a missing folder")
+        << QString() << ModalBoxes::type(missing) << false << QStringList{notSaved(missing)};
+    QTest::newRow("to /dev/full") << QString() << ModalBoxes::type("/dev/full") << false
+                                  << QStringList{notSaved("/dev/full")};
+    QTest::newRow("cancelled") << QString() << ModalBoxes::cancel() << false << QStringList{};
+    QTest::newRow("over a saved result on a full disk")
+        << QString() << ModalBoxes::type(savedName) << true << QStringList{notSaved(savedName)};
     // The chooser lists the tests of the folder it was opened in; the current folder, where
     // "tempa" and the result files go, then takes no writes.
-    openChooser();
-    QVERIFY(QDir::setCurrent(folder));
-    reachResults();
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(!QFile::exists(QStringLiteral("tempa")));
-    QTest::mouseClick(program_->results().Command3, Qt::LeftButton);
-    QVERIFY(!QFile::exists(newName));
+    QTest::newRow("current folder that takes no writes")
+        << QStringLiteral("/proc") << ModalBoxes::type("Иванов") << false
+        << QStringList{notSaved("Иванов")};
 }
 
-void BadInputTest::savePath(bool diskFull) {
+void BadInputTest::save() {
+    QFETCH(QString, folder);
+    QFETCH(BoxAnswer, answer);
+    QFETCH(bool, diskFull);
+    QFETCH(QStringList, said);
+
+    if (!folder.isEmpty() && !writingFails(folder))
+        QSKIP("writing into the read-only folder succeeds here");
     QVERIFY(writeFile(testName, exampleTest()));
+    ModalBoxes boxes({answer});
     startProgram();
+    openChooser();
+    if (!folder.isEmpty())
+        QVERIFY(QDir::setCurrent(folder));
     reachResults();
     if (QTest::currentTestFailed())
         return;
     const QStringList before = folderEntries(folder_->path());
     {
-        std::unique_ptr<FullDisk> full = diskFull ? std::make_unique<FullDisk>() : nullptr;
+        std::unique_ptr<FullDisk> full = diskFull ? std::make_unique<FullDisk>(4) : nullptr;
         QTest::mouseClick(program_->results().Command3, Qt::LeftButton);
     }
     // No half-written file, no leftover temporary copy, and a device stays a device.
     QCOMPARE(folderEntries(folder_->path()), before);
-    QVERIFY(isCharacterDevice("/dev/full"));
+    QVERIFY(isCharacterDevice(QStringLiteral("/dev/full")));
+    QVERIFY(!QFile::exists(QStringLiteral("tempa")));
+    if (!folder.isEmpty())
+        QVERIFY(!QFile::exists(*answer.typed));
     QVERIFY(program_->results().isLoaded());
+    goesOnAndNothingLost(boxes, said);
 }
 
-void BadInputTest::lookupPath() {
-    QVERIFY(writeFile(QStringLiteral("пусто"), {}));
+void BadInputTest::lookup_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // of the file of that name; null: none
+    QTest::addColumn<QStringList>("said");
+
     // The start of a picture, NUL bytes and all.
     static const char picture[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
-    QVERIFY(writeFile(QStringLiteral("картинка"), QByteArray(picture, sizeof picture - 1)));
-    QVERIFY(writeFile(QStringLiteral("строка"), QByteArray(1000 * 1000, 'x')));
+    QTest::newRow("missing file") << "Сидоров" << QByteArray() << QStringList{noSuchResult};
+    QTest::newRow("empty file") << "пусто" << QByteArray("") << QStringList{noSuchResult};
+    QTest::newRow("binary file") << "картинка" << QByteArray(picture, sizeof picture - 1)
+                                 << QStringList{noSuchResult};
+    QTest::newRow("a megabyte line")
+        << "строка" << QByteArray(bigBytes, 'x') << QStringList{noSuchResult};
+}
+
+void BadInputTest::lookup() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, said);
+
+    if (!bytes.isNull())
+        QVERIFY(writeFile(name, bytes));
+    ModalBoxes boxes({ModalBoxes::type(name)});
     Program& p = startProgram();
     // A lookup that finds a result prints it: never on this machine's real printer.
-    p.printer().setPrinterName(QStringLiteral("orvista-no-such-queue"));
+    p.printer().setPrinterName(noQueue);
     QTest::mouseClick(p.form1().Command4, Qt::LeftButton);
     QVERIFY(p.lookup().isLoaded());
     QVERIFY(p.lookup().window()->isVisible());
     QCOMPARE(p.lookup().Label2->text(), QStringLiteral("Неправильно указано имя"));
+    goesOnAndNothingLost(boxes, said);
 }
 
-void BadInputTest::tunePath(const QString& trouble) {
+void BadInputTest::tune_data() {
+    QTest::addColumn<TuneTrouble>("trouble");
+    QTest::addColumn<QStringList>("said");
+
+    QTest::newRow("missing tune") << TuneTrouble::Missing
+                                  << QStringList{QStringLiteral("Файл не найден:")};
+    QTest::newRow("corrupt tune") << TuneTrouble::Corrupt
+                                  << QStringList{QStringLiteral("Файл MIDI повреждён или обрезан")};
+    QTest::newRow("no sound output")
+        << TuneTrouble::NoOutput << QStringList{QStringLiteral("Нет вывода звука")};
+    QTest::newRow("no soundfont") << TuneTrouble::NoSoundfont
+                                  << QStringList{
+                                         QStringLiteral("Не найден звуковой банк SoundFont")};
+}
+
+void BadInputTest::tune() {
+    QFETCH(TuneTrouble, trouble);
+    QFETCH(QStringList, said);
+
     QTemporaryDir tunes;
     QVERIFY(tunes.isValid());
     ProgramSetup setup;
-    setup.programFolder = tunes.path();
-    if (trouble == QLatin1String("corrupt")) {
+    setup.programFolder = tunes.path(); // no tunes there
+    switch (trouble) {
+    case TuneTrouble::Missing:
+        break;
+    case TuneTrouble::Corrupt: {
         // A real tune cut off in its first track.
-        QVERIFY(writeFile(tunes.filePath(QStringLiteral("mus.mid")),
-                          readFile(tuneFolder + QStringLiteral("/mus.mid")).left(40)));
-    } else if (trouble == QLatin1String("no output")) {
+        const auto tune = readFile(tuneFolder + QStringLiteral("/mus.mid"));
+        QVERIFY(tune);
+        QVERIFY(writeFile(tunes.filePath(QStringLiteral("mus.mid")), tune->left(40)));
+        break;
+    }
+    case TuneTrouble::NoOutput:
         setup.programFolder = tuneFolder; // the default output: the sound card
-    } else if (trouble == QLatin1String("no soundfont")) {
+        break;
+    case TuneTrouble::NoSoundfont:
         setup.programFolder = tuneFolder;
         setup.media.soundfonts = {tunes.filePath(QStringLiteral("none.sf2"))};
+        break;
     }
+    ModalBoxes boxes;
     Program& p = startProgram(setup);
     p.form1().sail->trigger();
-    if (trouble == QLatin1String("no output") && p.media().playingCount() > 0)
+    if (trouble == TuneTrouble::NoOutput && p.media().playingCount() > 0)
         QSKIP("this machine has a sound output");
     // The check mark moves whether or not the tune plays.
     QVERIFY(p.form1().sail->isChecked());
     QCOMPARE(p.media().playingCount(), 0);
+    goesOnAndNothingLost(boxes, said);
 }
 
-void BadInputTest::printPath(const QString& queue) {
+void BadInputTest::print_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QStringList>("said");
+
+    QTest::newRow("no printer")
+        << noQueue
+        << QStringList{
+               QStringLiteral("Результат не напечатан.\nПринтер «%1» не найден.").arg(noQueue)};
+}
+
+void BadInputTest::print() {
+    QFETCH(QString, queue);
+    QFETCH(QStringList, said);
+
     QVERIFY(writeFile(testName, exampleTest()));
+    ModalBoxes boxes;
     Program& p = startProgram();
     p.printer().setPrinterName(queue);
     reachResults();
     if (QTest::currentTestFailed())
         return;
     QTest::mouseClick(p.results().Command1, Qt::LeftButton);
+    // The buttons hidden for the printout are back.
     for (QPushButton* button : {p.results().Command1.data(), p.results().Command2.data(),
                                 p.results().Command3.data(), p.results().Command4.data()})
         QVERIFY(button->isVisible());
+    goesOnAndNothingLost(boxes, said);
 }
 
-void BadInputTest::secondCopyPath() {
-    QVERIFY2(QFile::exists(programFile), qPrintable(programFile));
-    Program& p = startProgram();
-    QVERIFY(!p.instanceGuard().anotherCopyRunning());
-    QProcess* copy = startCopy();
-    QVERIFY(copy);
-    QByteArray stderrText;
-    const QByteArray refusalBytes = refusal.toLocal8Bit();
-    for (QDeadlineTimer deadline(10000); !stderrText.contains(refusalBytes) &&
-                                         !deadline.hasExpired() &&
-                                         copy->state() == QProcess::Running;) {
-        copy->waitForReadyRead(50);
-        stderrText += copy->readAllStandardError();
+void BadInputTest::copies_data() {
+    // A copy of the built program that takes the lock and is killed before this one starts;
+    // otherwise one started while this one runs.
+    QTest::addColumn<bool>("killedBefore");
+    QTest::addColumn<QStringList>("said");
+
+    QTest::newRow("second copy") << false << QStringList{refusal};
+    QTest::newRow("stale lock after SIGKILL") << true << QStringList{};
+}
+
+void BadInputTest::copies() {
+    QFETCH(bool, killedBefore);
+    QFETCH(QStringList, said);
+
+    QVERIFY2(QFile::exists(ProgramCopies::programFile()), qPrintable(ProgramCopies::programFile()));
+    ProgramCopies copies;
+    if (killedBefore) {
+        QProcess* copy = copies.start(lockFolder_->path(), folder_->path());
+        QVERIFY(copy);
+        const qint64 pid = copy->processId();
+        QVERIFY(lockFolder_->waitForHolder(pid));
+        copies.killAll(); // SIGKILL: the lock stays behind, held by no one
+        QCOMPARE(lockFolder_->holder(), pid);
     }
-    if (stderrText.contains(refusalBytes))
-        said_ << refusal;
-    // Its box waits for an OK; the first copy keeps the lock.
-    QCOMPARE(copy->state(), QProcess::Running);
-    QCOMPARE(lockHolder(), QCoreApplication::applicationPid());
-}
 
-void BadInputTest::staleLockPath() {
-    QVERIFY2(QFile::exists(programFile), qPrintable(programFile));
-    QProcess* copy = startCopy();
-    QVERIFY(copy);
-    const qint64 pid = copy->processId();
-    for (QDeadlineTimer deadline(10000); lockHolder() != pid && !deadline.hasExpired();)
-        QTest::qWait(20);
-    QCOMPARE(lockHolder(), pid);
-    copy->kill(); // SIGKILL: the lock stays behind, held by no one
-    QVERIFY(copy->waitForFinished());
-    QCOMPARE(lockHolder(), pid);
-
+    ModalBoxes boxes;
     Program& p = startProgram();
     QVERIFY(!p.instanceGuard().anotherCopyRunning());
-    QCOMPARE(lockHolder(), QCoreApplication::applicationPid());
+    QCOMPARE(lockFolder_->holder(), QCoreApplication::applicationPid());
+
+    if (!killedBefore) {
+        QProcess* copy = copies.start(lockFolder_->path(), folder_->path());
+        QVERIFY(copy);
+        if (waitForError(*copy, refusal.toUtf8()).contains(refusal.toUtf8()))
+            said_ << refusal;
+        // Its box waits for an OK; this copy keeps the lock.
+        QCOMPARE(copy->state(), QProcess::Running);
+        QCOMPARE(lockFolder_->holder(), QCoreApplication::applicationPid());
+    }
+    goesOnAndNothingLost(boxes, said);
 }
 
 QTEST_MAIN(BadInputTest)

@@ -1,6 +1,10 @@
 // The real main window on the offscreen platform, inside a real Program: its state at load,
 // a reload, dragging, keyboard answering, the hooks, ending, and a test taken press by press.
 
+#include "support/currentfolder.h"
+#include "support/lockfolder.h"
+#include "support/modalboxes.h"
+
 #include "app/form1testview.h"
 #include "app/program.h"
 #include "platform/instanceguard.h"
@@ -11,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -21,12 +26,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 using namespace orvista;
+using namespace orvista::testsupport;
 
 namespace {
 
@@ -43,32 +48,6 @@ bool shows(QWidget* w, QPoint at, const QColor& expected) {
         qWarning() << w->metaObject()->className() << at << "shows" << seen << "not" << expected;
     return close;
 }
-
-// Answers every message box that comes up with its first button and notes what it said.
-class BoxAnswerer : public QObject {
-public:
-    struct Seen {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-    };
-    QList<Seen> seen;
-
-    BoxAnswerer() {
-        timer_.setInterval(10);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->buttons().isEmpty())
-                return;
-            seen.append({box->windowTitle(), box->text(), box->icon()});
-            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
-        });
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
-};
 
 } // namespace
 
@@ -103,23 +82,20 @@ private:
     void verifyLoadState();
     void openExampleTest();
 
-    QTemporaryDir runtime_;
-    std::unique_ptr<QTemporaryDir> folder_;
-    QString previousFolder_;
+    std::unique_ptr<LockFolder> lockFolder_;
+    std::unique_ptr<TemporaryCurrentFolder> folder_;
     std::unique_ptr<Program> program_;
     int exits_ = 0;
 };
 
 void Form1Test::initTestCase() {
-    // A lock of our own, apart from any copy of the program running on this machine.
-    QVERIFY(runtime_.isValid());
-    qputenv("ORVISTA_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    lockFolder_ = std::make_unique<LockFolder>();
+    QVERIFY(lockFolder_->isValid());
 }
 
 void Form1Test::init() {
-    folder_ = std::make_unique<QTemporaryDir>();
-    previousFolder_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder_->path()));
+    folder_ = std::make_unique<TemporaryCurrentFolder>();
+    QVERIFY(folder_->isValid());
     exits_ = 0;
     program_ = std::make_unique<Program>();
     program_->setExitStep([this](int status) {
@@ -133,7 +109,6 @@ void Form1Test::init() {
 
 void Form1Test::cleanup() {
     program_.reset();
-    QDir::setCurrent(previousFolder_);
     folder_.reset();
 }
 
@@ -268,7 +243,7 @@ void Form1Test::initialState() {
 }
 
 void Form1Test::reloadKeepsTestStateAndTune() {
-    BoxAnswerer answerer; // the player's own box, where the tune cannot be played here
+    ModalBoxes boxes; // the player's own box, where the tune cannot be played here
     Form1& f = form();
     openExampleTest();
     f.Check1->setChecked(true);
@@ -292,7 +267,7 @@ void Form1Test::reloadKeepsTestStateAndTune() {
     QVERIFY(f.testState().score.isEmpty());
     QCOMPARE(f.testState().band3Upper.toNumber(), 30.0); // the rest waits for the next test
     QCOMPARE(f.tuneMenu().lastStarted(), tune);
-    for (const auto& box : answerer.seen) // the first copy never meets the second-copy box
+    for (const SeenBox& box : boxes.seen()) // the first copy never meets the second-copy box
         QVERIFY(box.title != QStringLiteral("Ошибка"));
 }
 
@@ -313,7 +288,7 @@ void Form1Test::choicesMoveCheckMarks_data() {
 void Form1Test::choicesMoveCheckMarks() {
     QFETCH(QString, item);
     QFETCH(QStringList, group);
-    BoxAnswerer answerer;
+    ModalBoxes boxes; // the player's own box, where the tune cannot be played here
     Form1& f = form();
     const QHash<QString, QAction*> actions{
         {"pink", f.pink},     {"Blue", f.Blue},      {"green", f.green}, {"small", f.small},
@@ -568,21 +543,39 @@ void Form1Test::testTakenPressByPress() {
 }
 
 void Form1Test::ending_data() {
-    QTest::addColumn<bool>("byMenu");
-    QTest::newRow("trefoil button") << false;
-    QTest::newRow("Выход") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("trefoil button") << "Command7";
+    QTest::newRow("Выход") << "end1";
+    // What the window manager sends for Alt+F4 or the close box of a frame.
+    QTest::newRow("the window manager's close") << "close";
 }
 
 void Form1Test::ending() {
-    QFETCH(bool, byMenu);
+    QFETCH(QString, how);
     Form1& f = form();
     openExampleTest();
     QTest::mouseClick(f.Command8, Qt::LeftButton);
 
-    if (byMenu)
-        f.end1->trigger();
-    else
-        QTest::mouseClick(f.Command7, Qt::LeftButton);
+    // The program's own exit step, which leaves the event loop the program runs in.
+    program_->setExitStep([this](int status) {
+        ++exits_;
+        QCoreApplication::exit(status);
+    });
+    QTimer::singleShot(0, this, [&] {
+        if (how == QLatin1String("Command7")) {
+            QTest::mouseClick(f.Command7, Qt::LeftButton);
+        } else if (how == QLatin1String("end1")) {
+            f.end1->trigger();
+        } else {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window()->windowHandle(), &close);
+        }
+    });
+    QTimer stillRunning; // the way out when the program does not end
+    stillRunning.setSingleShot(true);
+    connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    stillRunning.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
 
     QCOMPARE(exits_, 1);
     QVERIFY(program_->hasEnded());
@@ -590,14 +583,21 @@ void Form1Test::ending() {
     QVERIFY(!program_->files().isOpen(FileNumber::test));
     QVERIFY(!program_->files().isOpen(FileNumber::questionCountRead));
     // Nothing runs once ended, a second end included.
+    program_->setExitStep([this](int) { ++exits_; });
     program_->end();
     f.endProgram();
     QCOMPARE(exits_, 1);
+
+    // Once the program is gone, as after main() returns, its lock is free for the next copy.
+    program_.reset();
+    QCOMPARE(lockFolder_->holder(), 0);
+    InstanceGuard next;
+    QVERIFY(!next.anotherCopyRunning());
 }
 
 void Form1Test::secondCopyRefused() {
     // This test's Program is the first copy; a second one in the same process is refused.
-    BoxAnswerer answerer;
+    ModalBoxes boxes({ModalBoxes::accept()});
     int exits = 0;
     {
         Program second;
@@ -608,10 +608,10 @@ void Form1Test::secondCopyRefused() {
         QVERIFY(second.hasEnded());
     }
     QCOMPARE(exits, 1);
-    QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("Ошибка"));
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("Зачем Вам 2 экземпляра - с одним управтесь!"));
-    QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes.seen().size(), 1);
+    QCOMPARE(boxes.seen()[0].title, QStringLiteral("Ошибка"));
+    QCOMPARE(boxes.seen()[0].text, QStringLiteral("Зачем Вам 2 экземпляра - с одним управтесь!"));
+    QCOMPARE(boxes.seen()[0].icon, QMessageBox::Warning);
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(w == window() || !w->isVisible() || qobject_cast<QMessageBox*>(w));
 
@@ -620,7 +620,7 @@ void Form1Test::secondCopyRefused() {
     form().unload();
     form().show();
     QVERIFY(form().isLoaded());
-    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(boxes.seen().size(), 1);
     QVERIFY(!program_->hasEnded());
 }
 

@@ -1,18 +1,27 @@
-// Real copies of the built program, each with a lock folder of this test's own: a second
-// copy is refused while the first runs, however long the first has run, and a copy that
-// was killed leaves nothing in the way of the next.
+// One copy at a time. Real copies of the built program, each with a lock folder of this
+// test's own: a second copy is refused while the first runs, however long the first has run,
+// and a copy that was killed leaves nothing in the way of the next. A lock that cannot be
+// written at all does not keep the program from starting.
 
-#include <QDeadlineTimer>
-#include <QDir>
+#include "support/currentfolder.h"
+#include "support/lockfolder.h"
+#include "support/modalboxes.h"
+#include "support/programcopies.h"
+
+#include "app/program.h"
+
+#include <QDateTime>
 #include <QFile>
-#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+using namespace orvista;
+using namespace orvista::testsupport;
+
 namespace {
 
-const QString program = QStringLiteral(ORVISTA_PROGRAM_DIR "/orvista");
 const QByteArray refusal = QStringLiteral("Зачем Вам 2 экземпляра - с одним управтесь!").toUtf8();
 
 } // namespace
@@ -21,105 +30,94 @@ class InstanceTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanup();
     void secondCopyRefusedUntilFirstKilled();
+    void unwritableLockStillStarts_data();
+    void unwritableLockStillStarts();
 
 private:
-    QProcess* startCopy();
-    // The pid written in the lock file, or 0 while there is none.
-    qint64 lockHolder() const;
-    bool waitForHolder(qint64 pid) const;
-
-    QTemporaryDir runtime_;
+    LockFolder lockFolder_;
     QTemporaryDir folder_;
-    std::vector<std::unique_ptr<QProcess>> copies_;
 };
 
 void InstanceTest::initTestCase() {
-    QVERIFY(runtime_.isValid() && folder_.isValid());
-    QVERIFY2(QFile::exists(program), qPrintable(program));
-}
-
-void InstanceTest::cleanup() {
-    for (auto& copy : copies_) {
-        copy->kill();
-        copy->waitForFinished();
-    }
-    copies_.clear();
-}
-
-QProcess* InstanceTest::startCopy() {
-    auto copy = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ORVISTA_RUNTIME_DIR"), runtime_.path());
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    copy->setProcessEnvironment(env);
-    copy->setWorkingDirectory(folder_.path());
-    copy->start(program, {});
-    if (!copy->waitForStarted())
-        return nullptr;
-    copies_.push_back(std::move(copy));
-    return copies_.back().get();
-}
-
-qint64 InstanceTest::lockHolder() const {
-    QFile lock(QDir(runtime_.path()).filePath(QStringLiteral("orvista.lock")));
-    if (!lock.open(QIODevice::ReadOnly))
-        return 0;
-    return lock.readLine().trimmed().toLongLong();
-}
-
-bool InstanceTest::waitForHolder(qint64 pid) const {
-    QDeadlineTimer deadline(10000);
-    while (lockHolder() != pid) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    QVERIFY(lockFolder_.isValid() && folder_.isValid());
+    QVERIFY2(QFile::exists(ProgramCopies::programFile()), qPrintable(ProgramCopies::programFile()));
 }
 
 void InstanceTest::secondCopyRefusedUntilFirstKilled() {
-    QProcess* first = startCopy();
+    ProgramCopies copies;
+    QProcess* first = copies.start(lockFolder_.path(), folder_.path());
     QVERIFY(first);
     const qint64 firstPid = first->processId();
-    QVERIFY(waitForHolder(firstPid));
+    QVERIFY(lockFolder_.waitForHolder(firstPid));
 
     // A lock aged far beyond any timeout is still the running first copy's.
-    const QString lockPath = QDir(runtime_.path()).filePath(QStringLiteral("orvista.lock"));
-    QFile lock(lockPath);
+    QFile lock(lockFolder_.lockFile());
     QVERIFY(lock.open(QIODevice::ReadWrite));
     QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-2),
                              QFileDevice::FileModificationTime));
     lock.close();
 
-    QProcess* second = startCopy();
+    QProcess* second = copies.start(lockFolder_.path(), folder_.path());
     QVERIFY(second);
-    QByteArray said;
-    QDeadlineTimer deadline(10000);
-    while (!said.contains(refusal) && !deadline.hasExpired()) {
-        second->waitForReadyRead(100);
-        said += second->readAllStandardError();
-    }
+    const QByteArray said = waitForError(*second, refusal);
     QVERIFY2(said.contains(refusal), said.constData());
     // The refusal box is up and waits for its OK; the first copy keeps its lock.
     QCOMPARE(second->state(), QProcess::Running);
-    QCOMPARE(lockHolder(), firstPid);
+    QCOMPARE(lockFolder_.holder(), firstPid);
     QCOMPARE(first->state(), QProcess::Running);
     second->kill();
     QVERIFY(second->waitForFinished());
 
     first->kill(); // SIGKILL: the lock stays behind, held by no one
     QVERIFY(first->waitForFinished());
-    QCOMPARE(lockHolder(), firstPid);
+    QCOMPARE(lockFolder_.holder(), firstPid);
 
-    QProcess* third = startCopy();
+    QProcess* third = copies.start(lockFolder_.path(), folder_.path());
     QVERIFY(third);
-    QVERIFY(waitForHolder(third->processId()));
+    QVERIFY(lockFolder_.waitForHolder(third->processId()));
     QTest::qWait(200);
     QCOMPARE(third->state(), QProcess::Running);
     QVERIFY(!third->readAllStandardError().contains(refusal));
+}
+
+void InstanceTest::unwritableLockStillStarts_data() {
+    QTest::addColumn<QString>("place"); // of the lock folder; "FILE": under a plain file
+    // Where the folder should be there is a file: no folder can be made there, by anyone.
+    QTest::newRow("a file in the way") << "FILE";
+    // A folder that takes no new files, root's included.
+    QTest::newRow("a read-only folder") << "/proc/orvista";
+}
+
+void InstanceTest::unwritableLockStillStarts() {
+    QFETCH(QString, place);
+    QTemporaryDir scratch;
+    if (place == QLatin1String("FILE")) {
+        const QString file = scratch.filePath(QStringLiteral("file"));
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        place = file + QStringLiteral("/runtime");
+    }
+    TemporaryCurrentFolder folder;
+    LockFolder unwritable(place);
+    ModalBoxes boxes; // none is expected: no refusal, no other complaint
+
+    Program program;
+    int exits = 0;
+    program.setExitStep([&](int) { ++exits; });
+    QVERIFY(!program.instanceGuard().anotherCopyRunning());
+    program.start();
+    QVERIFY(!program.hasEnded());
+    QCOMPARE(exits, 0);
+    QVERIFY(program.form1().isLoaded());
+    QVERIFY(QTest::qWaitForWindowExposed(program.form1().window()));
+    QVERIFY(!QFile::exists(unwritable.lockFile()));
+
+    // It runs as usual: the folder button brings up the chooser.
+    QTest::mouseClick(program.form1().Command2, Qt::LeftButton);
+    QVERIFY(program.chooser().isLoaded());
+    QVERIFY(program.chooser().window()->isVisible());
+    QCOMPARE(boxes.seen().size(), 0);
 }
 
 QTEST_MAIN(InstanceTest)

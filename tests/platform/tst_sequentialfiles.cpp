@@ -2,29 +2,24 @@
 
 #include "platform/sequentialfiles.h"
 #include "support/descriptors.h"
+#include "support/files.h"
+#include "support/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orvista;
+using namespace orvista::testsupport;
 
 namespace {
 
 QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return readFile(path).value_or("<absent>");
 }
 
 } // namespace
@@ -72,11 +67,11 @@ void TestSequentialFiles::openInputFailures() {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("x.tst"));
     SequentialFiles files;
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("other.tst")), "1,2\r\n"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("other.tst")), "1,2\r\n"));
     QCOMPARE(files.openInput(3, dir.filePath(QStringLiteral("other.tst"))), OpenStatus::Ok);
 
     if (setup == "file") {
-        QVERIFY(writeBytes(path, "1\r\n"));
+        QVERIFY(writeFile(path, "1\r\n"));
     } else if (setup == "missing folder") {
         path = dir.filePath(QStringLiteral("no/x.tst"));
     } else if (setup == "directory") {
@@ -86,7 +81,7 @@ void TestSequentialFiles::openInputFailures() {
     } else if (setup == "unreadable") {
         if (::geteuid() == 0)
             QSKIP("running as root, which reads a file of mode 000 all the same");
-        QVERIFY(writeBytes(path, "1\r\n"));
+        QVERIFY(writeFile(path, "1\r\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     }
 
@@ -121,7 +116,7 @@ void TestSequentialFiles::openOutputFailures() {
 
 void TestSequentialFiles::numbers() {
     const QString path = dir_.filePath(QStringLiteral("n.tst"));
-    QVERIFY(writeBytes(path, "1\r\n"));
+    QVERIFY(writeFile(path, "1\r\n"));
     SequentialFiles files;
     QCOMPARE(files.freeFile(), 1);
     for (const int n : {1, 2, 4})
@@ -137,7 +132,7 @@ void TestSequentialFiles::numbers() {
     QVERIFY(files.atEnd(1));
     QCOMPARE(files.openInput(1, path), OpenStatus::Ok);
 
-    if (!testsupport::allowOpenFiles(600))
+    if (!allowOpenFiles(600))
         QSKIP("fewer than 600 file descriptors allowed");
     for (int n = SequentialFiles::lowestNumber; n <= SequentialFiles::highestNumber; ++n)
         if (!files.isOpen(n))
@@ -193,7 +188,7 @@ void TestSequentialFiles::failedRewriteKeepsOldFile() {
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("result"));
-    QVERIFY(writeBytes(path, "old result\r\n"));
+    QVERIFY(writeFile(path, "old result\r\n"));
     SequentialFiles files;
     QCOMPARE(files.openOutput(8, path), OpenStatus::Ok);
     QVERIFY(files.printLine(8, QStringLiteral("first line")));
@@ -205,17 +200,12 @@ void TestSequentialFiles::failedRewriteKeepsOldFile() {
         QVERIFY(files.printLine(8, QStringLiteral("third line")));
         closed = files.close(8);
     } else {
-        // Binds root too. The lines stay in the file's buffer until the close, which is
-        // where writing them has to fail.
-        rlimit limit{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit small{1024, limit.rlim_max};
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        // The lines stay in the file's buffer until the close, which is where writing them
+        // has to fail.
+        FullDisk full(1024);
+        QVERIFY(full.isActive());
         files.printLine(8, QString(4096, QLatin1Char('x')));
         closed = files.close(8);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, previousHandler);
     }
     QVERIFY(!closed);
     QVERIFY(!files.errorString().isEmpty());
@@ -231,7 +221,7 @@ void TestSequentialFiles::failedRewriteKeepsOldFile() {
 
 void TestSequentialFiles::printLineNeedsAnOutput() {
     const QString path = dir_.filePath(QStringLiteral("input.txt"));
-    QVERIFY(writeBytes(path, "x\r\n"));
+    QVERIFY(writeFile(path, "x\r\n"));
     SequentialFiles files;
     QVERIFY(!files.printLine(8, QStringLiteral("not open")));
     QCOMPARE(files.openInput(9, path), OpenStatus::Ok);

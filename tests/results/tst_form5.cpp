@@ -1,8 +1,11 @@
 // The results window as a real window on the offscreen platform, with real files in a
 // temporary current folder and, for Print, the real CUPS queue.
 
-#include "modalscript.h"
-#include "resultfixtures.h"
+#include "support/ansibytes.h"
+#include "support/currentfolder.h"
+#include "support/files.h"
+#include "support/fulldisk.h"
+#include "support/modalboxes.h"
 #include "support/printqueue.h"
 
 #include "platform/ansitext.h"
@@ -21,37 +24,17 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 using namespace orvista;
-using testsupport::ansi;
-using testsupport::ModalScript;
-using testsupport::writeFile;
-
-Q_DECLARE_METATYPE(orvista::testsupport::ModalScript::Step)
+using namespace orvista::testsupport;
 
 namespace {
 
-std::optional<QByteArray> readFile(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 QString flag(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-bool isCharDevice(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 QString menuText(const QAction* item) {
@@ -108,8 +91,7 @@ private:
     void showWith(const QString& text);
     QString text1() const;
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    QString previousFolder_;
+    std::unique_ptr<TemporaryCurrentFolder> folder_;
     std::unique_ptr<SequentialFiles> files_;
     std::unique_ptr<WindowPrinter> printer_;
     std::unique_ptr<Form5> form_;
@@ -121,10 +103,8 @@ void TestForm5::initTestCase() {
 }
 
 void TestForm5::init() {
-    folder_ = std::make_unique<QTemporaryDir>();
+    folder_ = std::make_unique<TemporaryCurrentFolder>();
     QVERIFY(folder_->isValid());
-    previousFolder_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder_->path()));
     files_ = std::make_unique<SequentialFiles>();
     printer_ = std::make_unique<WindowPrinter>();
     form_ = std::make_unique<Form5>(*files_, *printer_);
@@ -139,7 +119,6 @@ void TestForm5::init() {
 void TestForm5::cleanup() {
     form_.reset();
     files_.reset();
-    QDir::setCurrent(previousFolder_);
     folder_.reset();
 }
 
@@ -404,7 +383,7 @@ void TestForm5::editCommands() {
 }
 
 void TestForm5::save_data() {
-    QTest::addColumn<ModalScript::Step>("answer");
+    QTest::addColumn<BoxAnswer>("answer");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("before"); // the file of that name beforehand; null: none
@@ -413,44 +392,43 @@ void TestForm5::save_data() {
 
     const QString text = QStringLiteral("Итог: вы спокойны,\nуравновешенны.");
     const QByteArray saved = ansi(QStringLiteral("Итог: вы спокойны,\r\nуравновешенны.\r\n"));
-    QTest::newRow("plain name") << ModalScript::type("Иванов") << "Иванов" << text << QByteArray()
+    QTest::newRow("plain name") << ModalBoxes::type("Иванов") << "Иванов" << text << QByteArray()
                                 << saved << false;
     QTest::newRow("same name again replaces the file")
-        << ModalScript::type("Иванов") << "Иванов" << text << QByteArray("old\r\nresult\r\n")
+        << ModalBoxes::type("Иванов") << "Иванов" << text << QByteArray("old\r\nresult\r\n")
         << saved << false;
-    QTest::newRow("the entry as it comes up")
-        << ModalScript::accept() << "Как назовем файл ответа ?" << text << QByteArray() << saved
-        << false;
+    QTest::newRow("the entry as it comes up") << ModalBoxes::accept() << "Как назовем файл ответа ?"
+                                              << text << QByteArray() << saved << false;
     QString longText;
     for (int i = 0; i < 500; ++i)
         longText += QStringLiteral("строка %1 длинного результата\n").arg(i);
     longText += QStringLiteral("конец");
     QTest::newRow("a text longer than the box shows")
-        << ModalScript::type("Петров") << "Петров" << longText << QByteArray()
+        << ModalBoxes::type("Петров") << "Петров" << longText << QByteArray()
         << ansi(QString(longText).replace(QLatin1String("\n"), QLatin1String("\r\n")) +
                 QStringLiteral("\r\n"))
         << false;
     QTest::newRow("text the code page lacks is kept whole as UTF-8")
-        << ModalScript::type("Сидоров") << "Сидоров" << QStringLiteral("Ответ ✓ 日本")
+        << ModalBoxes::type("Сидоров") << "Сидоров" << QStringLiteral("Ответ ✓ 日本")
         << QByteArray() << QStringLiteral("Ответ ✓ 日本\r\n").toUtf8() << false;
     QTest::newRow("an empty result still ends in a line end")
-        << ModalScript::type("пусто") << "пусто" << QString() << QByteArray() << QByteArray("\r\n")
+        << ModalBoxes::type("пусто") << "пусто" << QString() << QByteArray() << QByteArray("\r\n")
         << false;
-    QTest::newRow("cancel writes nothing") << ModalScript::cancel() << "Как назовем файл ответа ?"
+    QTest::newRow("cancel writes nothing") << ModalBoxes::cancel() << "Как назовем файл ответа ?"
                                            << text << QByteArray() << QByteArray() << false;
     QTest::newRow("cancel leaves an earlier file")
-        << ModalScript::cancel() << "Как назовем файл ответа ?" << text << QByteArray("old")
+        << ModalBoxes::cancel() << "Как назовем файл ответа ?" << text << QByteArray("old")
         << QByteArray("old") << false;
     QTest::newRow("empty name writes nothing")
-        << ModalScript::type("") << "" << text << QByteArray() << QByteArray() << false;
-    QTest::newRow("missing folder") << ModalScript::type("нет/Иванов") << "нет/Иванов" << text
+        << ModalBoxes::type("") << "" << text << QByteArray() << QByteArray() << false;
+    QTest::newRow("missing folder") << ModalBoxes::type("нет/Иванов") << "нет/Иванов" << text
                                     << QByteArray() << QByteArray() << true;
     QTest::newRow("a folder's name")
-        << ModalScript::type("папка") << "папка" << text << QByteArray() << QByteArray() << true;
+        << ModalBoxes::type("папка") << "папка" << text << QByteArray() << QByteArray() << true;
 }
 
 void TestForm5::save() {
-    QFETCH(ModalScript::Step, answer);
+    QFETCH(BoxAnswer, answer);
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QByteArray, before);
@@ -459,22 +437,22 @@ void TestForm5::save() {
 
     QVERIFY(QDir().mkdir(QStringLiteral("папка")));
     if (!before.isNull())
-        writeFile(name, before);
+        QVERIFY(writeFile(name, before));
     showWith(text);
 
-    ModalScript script({answer, ModalScript::accept()});
+    ModalBoxes boxes({answer, ModalBoxes::accept()});
     QTest::mouseClick(form_->Command3, Qt::LeftButton);
 
-    QVERIFY(!script.seen().isEmpty());
-    const testsupport::SeenBox input = script.seen().first();
-    QCOMPARE(input.kind, QStringLiteral("input"));
+    QVERIFY(!boxes.seen().isEmpty());
+    const SeenBox input = boxes.seen().first();
+    QCOMPARE(input.kind, SeenBox::Kind::Input);
     QCOMPARE(input.title, QStringLiteral("4"));
     QCOMPARE(input.text, QStringLiteral("Введите имя файла"));
     QCOMPARE(input.entry, QStringLiteral("Как назовем файл ответа ?"));
 
-    QCOMPARE(script.seen().size(), warned ? 2 : 1);
+    QCOMPARE(boxes.seen().size(), warned ? 2 : 1);
     if (warned) {
-        const testsupport::SeenBox warning = script.seen().at(1);
+        const SeenBox warning = boxes.seen().at(1);
         QCOMPARE(warning.icon, QMessageBox::Warning);
         QCOMPARE(warning.title, QStringLiteral("Orvista"));
         QVERIFY2(warning.text.contains(QStringLiteral("не сохранён")), qPrintable(warning.text));
@@ -494,39 +472,36 @@ void TestForm5::save() {
 }
 
 void TestForm5::failedSaveKeepsEarlierResult() {
-    // A full disk, made with a file size limit, which binds root too.
     const QByteArray earlier = ansi(QStringLiteral("прежний результат\r\n"));
-    writeFile(QStringLiteral("Иванов"), earlier);
+    QVERIFY(writeFile(QStringLiteral("Иванов"), earlier));
     showWith(QString(4096, QChar(u'ж')));
 
-    rlimit limit{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit small{1024, limit.rlim_max};
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ModalScript script({ModalScript::type("Иванов"), ModalScript::accept()});
-    QTest::mouseClick(form_->Command3, Qt::LeftButton);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previousHandler);
+    ModalBoxes boxes({ModalBoxes::type("Иванов"), ModalBoxes::accept()});
+    {
+        // Room for a quarter of the text: the write comes back short.
+        FullDisk full(1024);
+        QVERIFY(full.isActive());
+        QTest::mouseClick(form_->Command3, Qt::LeftButton);
+    }
 
     // Qt 6.4's QSaveFile::commit() does not notice that flushing its buffer failed; the
     // earlier result must survive all the same.
     QCOMPARE(readFile(QStringLiteral("Иванов")), std::optional(earlier));
-    QCOMPARE(script.seen().size(), 2);
-    QVERIFY(script.seen().at(1).text.contains(QStringLiteral("Иванов")));
+    QCOMPARE(boxes.seen().size(), 2);
+    QVERIFY(boxes.seen().at(1).text.contains(QStringLiteral("Иванов")));
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Иванов")});
 }
 
 void TestForm5::saveToFullDevice() {
-    if (!isCharDevice("/dev/full"))
+    if (!isCharacterDevice("/dev/full"))
         QSKIP("no /dev/full here");
     showWith(QStringLiteral("итог"));
-    ModalScript script({ModalScript::type("/dev/full"), ModalScript::accept()});
+    ModalBoxes boxes({ModalBoxes::type("/dev/full"), ModalBoxes::accept()});
     QTest::mouseClick(form_->Command3, Qt::LeftButton);
-    QCOMPARE(script.seen().size(), 2);
-    QVERIFY2(script.seen().at(1).text.contains(QStringLiteral("не сохранён")),
-             qPrintable(script.seen().at(1).text));
-    QVERIFY(isCharDevice("/dev/full"));
+    QCOMPARE(boxes.seen().size(), 2);
+    QVERIFY2(boxes.seen().at(1).text.contains(QStringLiteral("не сохранён")),
+             qPrintable(boxes.seen().at(1).text));
+    QVERIFY(isCharacterDevice("/dev/full"));
 }
 
 void TestForm5::nextTest_data() {
@@ -538,7 +513,7 @@ void TestForm5::nextTest_data() {
 void TestForm5::nextTest() {
     QFETCH(bool, testFileOpen);
 
-    writeFile(QStringLiteral("a.tst"), "1,2,3,4,5,6,7\r\n");
+    QVERIFY(writeFile(QStringLiteral("a.tst"), "1,2,3,4,5,6,7\r\n"));
     if (testFileOpen)
         QCOMPARE(files_->openInput(1, QStringLiteral("a.tst")), OpenStatus::Ok);
     showWith(QStringLiteral("итог"));
@@ -609,20 +584,20 @@ void TestForm5::printShowsOnlyNextTest() {
     for (const auto& [button, colour] : buttons)
         button->setStyleSheet(QStringLiteral("background: %1; border: none").arg(colour.name()));
 
-    testsupport::PrintCapture capture;
+    PrintCapture capture;
     QVERIFY2(capture.error().isEmpty(), qPrintable(capture.error()));
     {
-        ModalScript script;
+        ModalBoxes boxes;
         QTest::mouseClick(form_->Command1, Qt::LeftButton);
-        QCOMPARE(script.seen().size(), 0);
+        QCOMPARE(boxes.seen().size(), 0);
     }
     for (const auto& [button, colour] : buttons)
         QVERIFY2(button->isVisible(), qPrintable(button->text()));
 
     const QString pdf = capture.waitForPdf();
     QVERIFY2(!pdf.isEmpty(), qPrintable(capture.error()));
-    QCOMPARE(testsupport::pdfPageCount(pdf), 1);
-    const QImage page = testsupport::renderPdfPage(pdf);
+    QCOMPARE(pdfPageCount(pdf), 1);
+    const QImage page = renderPdfPage(pdf);
     QVERIFY(!page.isNull());
     QVERIFY2(pixelsNear(page, QColor(255, 0, 255)) > 500, "the Next test button is missing");
     for (const QColor& hidden : {QColor(255, 0, 0), QColor(0, 200, 0), QColor(0, 0, 255)})
@@ -632,13 +607,13 @@ void TestForm5::printShowsOnlyNextTest() {
 void TestForm5::printFailureIsReported() {
     printer_->setPrinterName(QStringLiteral("orvista-no-such-queue"));
     showWith(QStringLiteral("итог"));
-    ModalScript script({ModalScript::accept()});
+    ModalBoxes boxes({ModalBoxes::accept()});
     QTest::mouseClick(form_->Command1, Qt::LeftButton);
 
-    QCOMPARE(script.seen().size(), 1);
-    QCOMPARE(script.seen().first().icon, QMessageBox::Warning);
-    QVERIFY2(script.seen().first().text.contains(QStringLiteral("не напечатан")),
-             qPrintable(script.seen().first().text));
+    QCOMPARE(boxes.seen().size(), 1);
+    QCOMPARE(boxes.seen().first().icon, QMessageBox::Warning);
+    QVERIFY2(boxes.seen().first().text.contains(QStringLiteral("не напечатан")),
+             qPrintable(boxes.seen().first().text));
     for (QPushButton* button : {form_->Command3.data(), form_->Command1.data(),
                                 form_->Command2.data(), form_->Command4.data()})
         QVERIFY2(button->isVisible(), qPrintable(button->text()));

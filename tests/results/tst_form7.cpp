@@ -1,8 +1,10 @@
 // The lookup window as a real window on the offscreen platform, over result files in a
 // temporary current folder and, for its printout, the real CUPS queue.
 
-#include "modalscript.h"
-#include "resultfixtures.h"
+#include "support/ansibytes.h"
+#include "support/currentfolder.h"
+#include "support/files.h"
+#include "support/modalboxes.h"
 #include "support/printqueue.h"
 
 #include "platform/ansitext.h"
@@ -15,17 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace orvista;
-using testsupport::ansi;
-using testsupport::ModalScript;
-using testsupport::writeFile;
-
-Q_DECLARE_METATYPE(orvista::testsupport::ModalScript::Step)
+using namespace orvista::testsupport;
 
 namespace {
 
@@ -54,10 +51,9 @@ private slots:
 
 private:
     // Shows the window, answering its input box and then OK on any message box.
-    QList<testsupport::SeenBox> showAnswering(const ModalScript::Step& answer, int boxes);
+    QList<SeenBox> showAnswering(const BoxAnswer& answer, int count);
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    QString previousFolder_;
+    std::unique_ptr<TemporaryCurrentFolder> folder_;
     std::unique_ptr<SequentialFiles> files_;
     std::unique_ptr<WindowPrinter> printer_;
     std::unique_ptr<Form7> form_;
@@ -68,10 +64,8 @@ void TestForm7::initTestCase() {
 }
 
 void TestForm7::init() {
-    folder_ = std::make_unique<QTemporaryDir>();
+    folder_ = std::make_unique<TemporaryCurrentFolder>();
     QVERIFY(folder_->isValid());
-    previousFolder_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder_->path()));
     files_ = std::make_unique<SequentialFiles>();
     printer_ = std::make_unique<WindowPrinter>();
     // Reading tests print on a queue that is not there, so the printout fails the same way
@@ -83,19 +77,17 @@ void TestForm7::init() {
 void TestForm7::cleanup() {
     form_.reset();
     files_.reset();
-    QDir::setCurrent(previousFolder_);
     folder_.reset();
 }
 
-QList<testsupport::SeenBox> TestForm7::showAnswering(const ModalScript::Step& answer, int boxes) {
-    QList<ModalScript::Step> steps{answer};
-    for (int i = 1; i < boxes; ++i)
-        steps << ModalScript::accept();
-    ModalScript script(steps);
+QList<SeenBox> TestForm7::showAnswering(const BoxAnswer& answer, int count) {
+    ModalBoxes boxes({answer});
+    for (int i = 1; i < count; ++i)
+        boxes.queue(ModalBoxes::accept());
     form_->show();
-    if (script.unexpected() != 0 || !script.allAnswered())
-        qWarning() << "boxes seen:" << script.seen().size() << "expected:" << boxes;
-    return script.seen();
+    if (boxes.unexpected() != 0 || !boxes.allAnswered())
+        qWarning() << "boxes seen:" << boxes.seen().size() << "expected:" << count;
+    return boxes.seen();
 }
 
 void TestForm7::lookupFound_data() {
@@ -127,11 +119,11 @@ void TestForm7::lookupFound() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
 
-    writeFile(name, bytes);
-    const auto seen = showAnswering(ModalScript::type(name), 2);
+    QVERIFY(writeFile(name, bytes));
+    const auto seen = showAnswering(ModalBoxes::type(name), 2);
 
     QCOMPARE(seen.size(), 2);
-    QCOMPARE(seen.at(0).kind, QStringLiteral("input"));
+    QCOMPARE(seen.at(0).kind, SeenBox::Kind::Input);
     QCOMPARE(seen.at(0).title, QStringLiteral("4"));
     QCOMPARE(seen.at(0).text, QStringLiteral("Укажите имя человека проходившего тестирование"));
     QCOMPARE(seen.at(0).entry, QStringLiteral("?"));
@@ -163,36 +155,35 @@ void TestForm7::findsWhatSaveWrote() {
 }
 
 void TestForm7::lookupFails_data() {
-    QTest::addColumn<ModalScript::Step>("answer");
+    QTest::addColumn<BoxAnswer>("answer");
     QTest::addColumn<QByteArray>("bytes"); // of the file "Иванов"; null: no such file
 
-    QTest::newRow("cancelled") << ModalScript::cancel() << ansi(QStringLiteral("итог\r\n"));
-    QTest::newRow("default accepted") << ModalScript::accept() << QByteArray();
-    QTest::newRow("empty name") << ModalScript::type("") << QByteArray();
-    QTest::newRow("no such file") << ModalScript::type("Петров")
-                                  << ansi(QStringLiteral("итог\r\n"));
-    QTest::newRow("empty file") << ModalScript::type("Иванов") << QByteArray("");
-    QTest::newRow("only a line end") << ModalScript::type("Иванов") << QByteArray("\r\n");
-    QTest::newRow("binary file") << ModalScript::type("Иванов")
+    QTest::newRow("cancelled") << ModalBoxes::cancel() << ansi(QStringLiteral("итог\r\n"));
+    QTest::newRow("default accepted") << ModalBoxes::accept() << QByteArray();
+    QTest::newRow("empty name") << ModalBoxes::type("") << QByteArray();
+    QTest::newRow("no such file") << ModalBoxes::type("Петров") << ansi(QStringLiteral("итог\r\n"));
+    QTest::newRow("empty file") << ModalBoxes::type("Иванов") << QByteArray("");
+    QTest::newRow("only a line end") << ModalBoxes::type("Иванов") << QByteArray("\r\n");
+    QTest::newRow("binary file") << ModalBoxes::type("Иванов")
                                  << QByteArray::fromHex(
                                         "89504e470d0a1a0a0000000d49484452000000010000000108060000");
-    QTest::newRow("a folder") << ModalScript::type("папка") << QByteArray();
-    QTest::newRow("a device that never ends") << ModalScript::type("/dev/zero") << QByteArray();
+    QTest::newRow("a folder") << ModalBoxes::type("папка") << QByteArray();
+    QTest::newRow("a device that never ends") << ModalBoxes::type("/dev/zero") << QByteArray();
 }
 
 void TestForm7::lookupFails() {
-    QFETCH(ModalScript::Step, answer);
+    QFETCH(BoxAnswer, answer);
     QFETCH(QByteArray, bytes);
 
     QVERIFY(QDir().mkdir(QStringLiteral("папка")));
     if (!bytes.isNull())
-        writeFile(QStringLiteral("Иванов"), bytes);
+        QVERIFY(writeFile(QStringLiteral("Иванов"), bytes));
     const auto seen = showAnswering(answer, 2);
 
     QCOMPARE(seen.size(), 2);
-    QCOMPARE(seen.at(0).kind, QStringLiteral("input"));
-    const testsupport::SeenBox message = seen.at(1);
-    QCOMPARE(message.kind, QStringLiteral("message"));
+    QCOMPARE(seen.at(0).kind, SeenBox::Kind::Input);
+    const SeenBox message = seen.at(1);
+    QCOMPARE(message.kind, SeenBox::Kind::Message);
     QCOMPARE(message.text, noSuchFile);
     QCOMPARE(message.icon, QMessageBox::NoIcon);
     QCOMPARE(message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -206,30 +197,31 @@ void TestForm7::lookupFails() {
 void TestForm7::printsFoundResult() {
     ORVISTA_REQUIRE_PRINT_QUEUE();
     printer_->setPrinterName(QString());
-    writeFile(QStringLiteral("Иванов"),
-              ansi(QStringLiteral("Итог: вы спокойны, уравновешенны.\r\nВторая строка.\r\n")));
-    testsupport::PrintCapture capture;
+    QVERIFY(writeFile(QStringLiteral("Иванов"), ansi(QStringLiteral("Итог: вы спокойны, "
+                                                                    "уравновешенны.\r\nВторая "
+                                                                    "строка.\r\n"))));
+    PrintCapture capture;
     QVERIFY2(capture.error().isEmpty(), qPrintable(capture.error()));
 
-    const auto seen = showAnswering(ModalScript::type("Иванов"), 1);
+    const auto seen = showAnswering(ModalBoxes::type("Иванов"), 1);
     QCOMPARE(seen.size(), 1); // no message: the printout went
     QVERIFY(form_->window()->isVisible());
 
     const QString pdf = capture.waitForPdf();
     QVERIFY2(!pdf.isEmpty(), qPrintable(capture.error()));
-    const QString printed = testsupport::pdfText(pdf).simplified();
+    const QString printed = pdfText(pdf).simplified();
     QVERIFY2(printed.contains(QStringLiteral("Итог: вы спокойны, уравновешенны.")),
              qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Вторая строка.")), qPrintable(printed));
 }
 
 void TestForm7::secondShowWhileOpen() {
-    showAnswering(ModalScript::cancel(), 2);
+    showAnswering(ModalBoxes::cancel(), 2);
     QVERIFY(form_->window()->isVisible());
     const QLabel* label = form_->Label2;
 
     {
-        ModalScript none;
+        ModalBoxes none;
         form_->show();
         QTest::qWait(50);
         QCOMPARE(none.seen().size(), 0);
@@ -240,9 +232,9 @@ void TestForm7::secondShowWhileOpen() {
     // The close box unloads it; the next show asks again.
     form_->window()->close();
     QVERIFY(!form_->isLoaded());
-    const auto seen = showAnswering(ModalScript::cancel(), 2);
+    const auto seen = showAnswering(ModalBoxes::cancel(), 2);
     QCOMPARE(seen.size(), 2);
-    QCOMPARE(seen.at(0).kind, QStringLiteral("input"));
+    QCOMPARE(seen.at(0).kind, SeenBox::Kind::Input);
 }
 
 QTEST_MAIN(TestForm7)

@@ -1,6 +1,9 @@
 // The test chooser as a real window on the offscreen platform, over real files in a
 // temporary current folder.
 
+#include "support/currentfolder.h"
+#include "support/files.h"
+
 #include "platform/sequentialfiles.h"
 #include "runner/chooserdrivebox.h"
 #include "runner/chooserlists.h"
@@ -13,10 +16,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvista;
+using namespace orvista::testsupport;
 
 namespace {
 
@@ -28,16 +31,8 @@ QByteArray records(int n, const QByteArray& first = "q") {
     return text;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
 QByteArray tempa() {
-    QFile file(QuestionCountFile::fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    return readFile(QuestionCountFile::fileName).value_or("(none)");
 }
 
 QStringList fileEntries(const Form2& form) {
@@ -103,9 +98,8 @@ QString firstFieldOfTest(SequentialFiles& files) {
 class TestForm2 : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> work_;
+    std::unique_ptr<TemporaryCurrentFolder> work_;
     QString here_;
-    QString savedCurrent_;
 
 private slots:
     void init();
@@ -128,15 +122,12 @@ private slots:
 };
 
 void TestForm2::init() {
-    savedCurrent_ = QDir::currentPath();
-    work_ = std::make_unique<QTemporaryDir>();
+    work_ = std::make_unique<TemporaryCurrentFolder>();
     QVERIFY(work_->isValid());
-    here_ = QFileInfo(work_->path()).canonicalFilePath();
-    QVERIFY(QDir::setCurrent(here_));
+    here_ = work_->path();
 }
 
 void TestForm2::cleanup() {
-    QDir::setCurrent(savedCurrent_);
     work_.reset();
 }
 
@@ -167,7 +158,7 @@ void TestForm2::countsPickedFile() {
     QFETCH(QByteArray, content);
     QFETCH(QString, shown);
     QFETCH(QByteArray, written);
-    writeFile(here_ + "/" + name, content);
+    QVERIFY(writeFile(here_ + "/" + name, content));
 
     SequentialFiles files;
     Form2 form(files);
@@ -182,8 +173,8 @@ void TestForm2::countsPickedFile() {
 }
 
 void TestForm2::pickingAgainCountsAfresh() {
-    writeFile(here_ + "/a.tst", records(5));
-    writeFile(here_ + "/b.tst", records(9));
+    QVERIFY(writeFile(here_ + "/a.tst", records(5)));
+    QVERIFY(writeFile(here_ + "/b.tst", records(9)));
     SequentialFiles files;
     Form2 form(files);
     form.show();
@@ -193,7 +184,7 @@ void TestForm2::pickingAgainCountsAfresh() {
 
     // The results window deletes "tempa" after a test; the file itself may have grown.
     QVERIFY(QuestionCountFile::remove());
-    writeFile(here_ + "/a.tst", records(7));
+    QVERIFY(writeFile(here_ + "/a.tst", records(7)));
     QVERIFY(pick(form, "a.tst"));
     QCOMPARE(form.Label3->text(), QStringLiteral("4"));
     QCOMPARE(tempa(), QByteArray(" 4 \r\n"));
@@ -205,8 +196,8 @@ void TestForm2::pickingAgainCountsAfresh() {
 }
 
 void TestForm2::unreadablePickKeepsCount() {
-    writeFile(here_ + "/a.tst", records(5));
-    writeFile(here_ + "/b.tst", records(9));
+    QVERIFY(writeFile(here_ + "/a.tst", records(5)));
+    QVERIFY(writeFile(here_ + "/b.tst", records(9)));
     SequentialFiles files;
     Form2 form(files);
     form.show();
@@ -228,8 +219,8 @@ void TestForm2::unreadablePickKeepsCount() {
 }
 
 void TestForm2::picksTheFileInTheShownFolder() {
-    writeFile(here_ + "/t.tst", records(4, "here"));
-    writeFile(here_ + "/other/t.tst", records(8, "there"));
+    QVERIFY(writeFile(here_ + "/t.tst", records(4, "here")));
+    QVERIFY(writeFile(here_ + "/other/t.tst", records(8, "there")));
     SequentialFiles files;
     Form2 form(files);
     form.show();
@@ -250,7 +241,7 @@ void TestForm2::picksTheFileInTheShownFolder() {
 }
 
 void TestForm2::confirmingRewritesTempa() {
-    writeFile(here_ + "/a.tst", records(5));
+    QVERIFY(writeFile(here_ + "/a.tst", records(5)));
     SequentialFiles files;
     Form2 form(files);
     form.show();
@@ -258,7 +249,7 @@ void TestForm2::confirmingRewritesTempa() {
 
     // As after an earlier test: "tempa" deleted, and the file changed since it was picked.
     QVERIFY(QuestionCountFile::remove());
-    writeFile(here_ + "/a.tst", records(6));
+    QVERIFY(writeFile(here_ + "/a.tst", records(6)));
     confirm(form);
 
     QVERIFY(files.isOpen(FileNumber::test));
@@ -268,8 +259,8 @@ void TestForm2::confirmingRewritesTempa() {
 }
 
 void TestForm2::confirmingWithoutPickChangesNothing() {
-    writeFile(here_ + "/a.tst", records(5));
-    writeFile(here_ + "/sub/b.tst", records(5));
+    QVERIFY(writeFile(here_ + "/a.tst", records(5)));
+    QVERIFY(writeFile(here_ + "/sub/b.tst", records(5)));
     SequentialFiles files;
     Form2 form(files);
     form.show();
@@ -294,8 +285,8 @@ void TestForm2::confirmingWithoutPickChangesNothing() {
 }
 
 void TestForm2::confirmationWhileNumberOneOpenTakesTwoPresses() {
-    writeFile(here_ + "/old.tst", records(5, "old"));
-    writeFile(here_ + "/new.tst", records(5, "new"));
+    QVERIFY(writeFile(here_ + "/old.tst", records(5, "old")));
+    QVERIFY(writeFile(here_ + "/new.tst", records(5, "new")));
     SequentialFiles files;
     QCOMPARE(files.openInput(FileNumber::test, here_ + "/old.tst"), OpenStatus::Ok);
     Form2 form(files);
@@ -315,14 +306,14 @@ void TestForm2::confirmationWhileNumberOneOpenTakesTwoPresses() {
 }
 
 void TestForm2::listsFollowTheOpenFolder() {
-    writeFile(here_ + "/b.tst", records(3));
-    writeFile(here_ + "/A.TST", records(3));
-    writeFile(here_ + "/notes.txt", "x");
-    writeFile(here_ + "/.hidden.tst", records(3));
+    QVERIFY(writeFile(here_ + "/b.tst", records(3)));
+    QVERIFY(writeFile(here_ + "/A.TST", records(3)));
+    QVERIFY(writeFile(here_ + "/notes.txt", "x"));
+    QVERIFY(writeFile(here_ + "/.hidden.tst", records(3)));
     QVERIFY(QDir(here_).mkpath("dir.tst"));
     QVERIFY(QDir(here_).mkpath("beta/inner"));
     QVERIFY(QDir(here_).mkpath("Alpha"));
-    writeFile(here_ + "/beta/c.tst", records(3));
+    QVERIFY(writeFile(here_ + "/beta/c.tst", records(3)));
     SequentialFiles files;
     Form2 form(files);
     form.show();
@@ -356,7 +347,7 @@ void TestForm2::listsFollowTheOpenFolder() {
 }
 
 void TestForm2::driveChangeRefreshesBothLists() {
-    writeFile(here_ + "/sub/a.tst", records(5));
+    QVERIFY(writeFile(here_ + "/sub/a.tst", records(5)));
     SequentialFiles files;
     Form2 form(files);
     form.show();
@@ -402,7 +393,7 @@ void TestForm2::unreadableFolderKeepsLists_data() {
 void TestForm2::unreadableFolderKeepsLists() {
     QFETCH(QString, gone);
     QFETCH(bool, throughDrive);
-    writeFile(here_ + "/sub/a.tst", records(5));
+    QVERIFY(writeFile(here_ + "/sub/a.tst", records(5)));
     QVERIFY(QDir(here_).mkpath(gone));
     SequentialFiles files;
     Form2 form(files);
@@ -431,8 +422,8 @@ void TestForm2::unreadableFolderKeepsLists() {
 }
 
 void TestForm2::hideAndShowKeepEverything() {
-    writeFile(here_ + "/sub/a.tst", records(5));
-    writeFile(here_ + "/sub/b.tst", records(6));
+    QVERIFY(writeFile(here_ + "/sub/a.tst", records(5)));
+    QVERIFY(writeFile(here_ + "/sub/b.tst", records(6)));
     SequentialFiles files;
     Form2 form(files);
     form.show();
@@ -453,7 +444,7 @@ void TestForm2::hideAndShowKeepEverything() {
 }
 
 void TestForm2::closeBoxStartsAfresh() {
-    writeFile(here_ + "/sub/a.tst", records(5));
+    QVERIFY(writeFile(here_ + "/sub/a.tst", records(5)));
     SequentialFiles files;
     Form2 form(files);
     form.show();

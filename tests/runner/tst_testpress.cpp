@@ -1,60 +1,24 @@
 // The big button's press on real test files, with a real "tempa" in a temporary current
-// folder and the real clipboard; only the window is replaced by a plain record of what the
-// press shows.
+// folder; only the window is replaced by a plain record of what the press shows.
+
+#include "support/ansibytes.h"
+#include "support/currentfolder.h"
+#include "support/files.h"
+#include "support/recordedview.h"
 
 #include "platform/sequentialfiles.h"
 #include "runner/testpress.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
-#include <QClipboard>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 #include <memory>
 
 using namespace orvista;
+using namespace orvista::testsupport;
 
 namespace {
-
-class RecordedView : public TestView {
-public:
-    QString caption;
-    QString text;
-    std::array<QString, 3> options;
-    std::array<bool, 3> selected{};
-    double fillWidth = -1; // -1: never placed
-    int resultsShown = 0;
-
-    void setCommand8Caption(const QString& c) override { caption = c; }
-    QString text1() const override { return text; }
-    void setText1(const QString& t) override { text = t; }
-    void setOptionCaption(int option, const QString& c) override { options[option - 1] = c; }
-    bool isOptionSelected(int option) const override { return selected[option - 1]; }
-    void clearOption(int option) override { selected[option - 1] = false; }
-    void placeFill(double left, double top, double width, double height) override {
-        QCOMPARE(left, 0.0);
-        QCOMPARE(top, 0.0);
-        QCOMPARE(height, fillHeight);
-        fillWidth = width;
-    }
-    void setClipboardText(const QString& t) override { QGuiApplication::clipboard()->setText(t); }
-    void showResults() override { ++resultsShown; }
-
-    void select(int option) {
-        selected = {};
-        if (option > 0)
-            selected[option - 1] = true;
-    }
-};
-
-QString clipboardText() {
-    return QGuiApplication::clipboard()->text();
-}
 
 const QString closingLine =
     QStringLiteral("\"Теперь можно нажать Ответ\",\"Итог 1\",\"Итог 2\",\"Итог 3\",\"Итог 4\",,");
@@ -70,6 +34,7 @@ private slots:
     void exampleProgress();
     void exampleScoring_data();
     void exampleScoring();
+    void scoresComeFromTheRecordAfter();
     void bands_data();
     void bands();
     void headerOnly();
@@ -88,37 +53,30 @@ private:
     void writeTempa(int count) { QVERIFY(QuestionCountFile::write(files_, count) != 0); }
     void press() { pressCommand8(state_, files_, view_); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString previousFolder_;
+    std::unique_ptr<TemporaryCurrentFolder> folder_;
     SequentialFiles files_;
     TestState state_;
     RecordedView view_;
 };
 
 void TestPressTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    previousFolder_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    folder_ = std::make_unique<TemporaryCurrentFolder>();
+    QVERIFY(folder_->isValid());
     state_ = TestState();
     view_ = RecordedView();
-    QGuiApplication::clipboard()->clear();
 }
 
 void TestPressTest::cleanup() {
+    // The fill is placed in the strip's own scale: from its top left, over its whole height.
+    QVERIFY(view_.fillsAnchored);
     files_.closeAll();
-    QDir::setCurrent(previousFolder_);
-    dir_.reset();
+    folder_.reset();
 }
 
 void TestPressTest::openTest(const QStringList& lines) {
-    QFile f(QStringLiteral("t.tst"));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QStringEncoder cp1251("windows-1251");
-    QVERIFY(cp1251.isValid());
-    f.write(cp1251.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    f.close();
-    QCOMPARE(files_.openInput(FileNumber::test, f.fileName()), OpenStatus::Ok);
+    const QString name = QStringLiteral("t.tst");
+    QVERIFY(writeFile(name, ansi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
+    QCOMPARE(files_.openInput(FileNumber::test, name), OpenStatus::Ok);
 }
 
 void TestPressTest::openExample() {
@@ -160,7 +118,7 @@ void TestPressTest::exampleProgress() {
     QCOMPARE(state_.progress.toNumber(), 125.0);
     QCOMPARE(view_.resultsShown, 1);
     QCOMPARE(view_.text, QStringLiteral("Итог 1")); // nothing answered: an empty score is 0
-    QCOMPARE(clipboardText(), view_.text);
+    QCOMPARE(view_.clipboard, view_.text);
     QCOMPARE(state_.resultText4.toText(), QStringLiteral("Итог 4"));
 
     // Finished: a further press finds the end of the file and only sets the caption.
@@ -206,7 +164,26 @@ void TestPressTest::exampleScoring() {
     QCOMPARE(state_.score.isEmpty(), !scored);
     QCOMPARE(state_.score.toNumber(), score);
     QCOMPARE(view_.text, result);
-    QCOMPARE(clipboardText(), result);
+    QCOMPARE(view_.clipboard, result);
+}
+
+// The options answered to a question score in the record after it (fields 3, 5 and 7):
+// question 1's own scores are never used, question 2's answer scores in the wrap-up record.
+void TestPressTest::scoresComeFromTheRecordAfter() {
+    openTest({QStringLiteral("\"Ответ\",0,10,10,20,20,30"),
+              QStringLiteral("\"Вопрос 1\",\"Да\",0,\"Нет\",0,\"Не знаю\",0"),
+              QStringLiteral("\"Вопрос 2\",\"Да\",1,\"Нет\",7,\"Не знаю\",100"),
+              QStringLiteral("\"Спасибо\",,1000,,10000,,11"), closingLine});
+    writeTempa(2);
+    // Option 2 on question 1, option 3 on question 2.
+    for (const int answer : {0, 2, 3, 0}) {
+        view_.select(answer);
+        press();
+    }
+    QCOMPARE(view_.resultsShown, 1);
+    QCOMPARE(state_.score.toNumber(), 18.0); // 7 + 11
+    QCOMPARE(view_.text, QStringLiteral("Итог 2"));
+    QCOMPARE(view_.clipboard, QStringLiteral("Итог 2"));
 }
 
 void TestPressTest::bands_data() {
@@ -257,7 +234,7 @@ void TestPressTest::bands() {
     press();
     QCOMPARE(view_.resultsShown, 1);
     QCOMPARE(view_.text, result);
-    QCOMPARE(clipboardText(), result);
+    QCOMPARE(view_.clipboard, result);
 }
 
 void TestPressTest::headerOnly() {
@@ -313,7 +290,7 @@ void TestPressTest::recordsAfterClosing() {
     press();
     // The closing record's result went out, then the same press read on.
     QCOMPARE(view_.resultsShown, 1);
-    QCOMPARE(clipboardText(), QStringLiteral("Итог 1"));
+    QCOMPARE(view_.clipboard, QStringLiteral("Итог 1"));
     QCOMPARE(view_.text, QStringLiteral("Лишний"));
     QCOMPARE(view_.options[2], QStringLiteral("z"));
     QCOMPARE(state_.recordsRead, 4);
@@ -351,11 +328,8 @@ void TestPressTest::questionCountFile() {
 
     openTest({QStringLiteral("\"Ответ\",0,10,10,20,20,30"),
               QStringLiteral("\"В1\",\"а\",0,\"б\",0,\"в\",0")});
-    if (!tempa.isNull()) {
-        QFile f(QuestionCountFile::fileName);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(tempa);
-    }
+    if (!tempa.isNull())
+        QVERIFY(writeFile(QuestionCountFile::fileName, tempa));
     state_.questionTotal = FieldValue::number(totalBefore);
     state_.progress = FieldValue::number(progressBefore);
     press();
@@ -372,7 +346,7 @@ void TestPressTest::secondTestGetsFreshResult() {
         view_.select(answer);
         press();
     }
-    QCOMPARE(clipboardText(), QStringLiteral("Итог 4"));
+    QCOMPARE(view_.clipboard, QStringLiteral("Итог 4"));
 
     // The next test: the file is opened anew and the main window's load step resets.
     files_.close(FileNumber::test);
@@ -383,7 +357,7 @@ void TestPressTest::secondTestGetsFreshResult() {
     QCOMPARE(state_.recordsRead, 5);
     QVERIFY(state_.score.isEmpty());
     QCOMPARE(view_.resultsShown, 2);
-    QCOMPARE(clipboardText(), QStringLiteral("Итог 1"));
+    QCOMPARE(view_.clipboard, QStringLiteral("Итог 1"));
 }
 
 void TestPressTest::numberOneNotOpen() {
@@ -395,5 +369,5 @@ void TestPressTest::numberOneNotOpen() {
     QCOMPARE(state_.recordsRead, 0);
 }
 
-QTEST_MAIN(TestPressTest)
+QTEST_GUILESS_MAIN(TestPressTest)
 #include "tst_testpress.moc"

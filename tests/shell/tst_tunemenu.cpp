@@ -1,4 +1,6 @@
-// The tune menu against a player that records what it is told and answers as set.
+// The tune menu against the real player, with every command it sends noted on the way.
+// None of the tune folders here holds a tune, so every Play fails as a missing file would,
+// and the player says so.
 
 #include "platform/mediacommands.h"
 #include "shell/tunemenu.h"
@@ -12,13 +14,16 @@ namespace {
 
 class RecordingPlayer : public MediaCommands {
 public:
+    RecordingPlayer() {
+        reportError = [this](const QString&, const QString& text) { reports << text; };
+    }
     bool execute(const QString& command) override {
         commands << command;
-        return succeeds;
+        return MediaCommands::execute(command);
     }
 
     QStringList commands;
-    bool succeeds = true;
+    QStringList reports; // what the player told the user, instead of its box
 };
 
 const QString folder = QStringLiteral("/opt/orvista");
@@ -33,7 +38,7 @@ private slots:
     void offBeforeAnyTuneSendsNothing();
     void sequences_data();
     void sequences();
-    void failingCommandStillMovesOn();
+    void tuneThatCannotStartStillMovesOn();
     void programFolders_data();
     void programFolders();
 };
@@ -90,14 +95,19 @@ void TuneMenuTest::sequences() {
     QCOMPARE(player.commands, expected);
 }
 
-void TuneMenuTest::failingCommandStillMovesOn() {
+void TuneMenuTest::tuneThatCannotStartStillMovesOn() {
     RecordingPlayer player;
-    player.succeeds = false;
     TuneMenu menu(player, folder);
     menu.play(Tune::Daleko);
+    QCOMPARE(player.reports.size(), 1);
+    QVERIFY2(
+        player.reports[0].startsWith(QStringLiteral("Файл не найден:\n/opt/orvista/Pdaleko.mid")),
+        qPrintable(player.reports[0]));
+    // The menu goes on as if it played: the tune counts as the one last started.
     QCOMPARE(menu.lastStarted(), QStringLiteral("/opt/orvista/Pdaleko.mid"));
     menu.off();
     QCOMPARE(player.commands.last(), QStringLiteral("Stop /opt/orvista/Pdaleko.mid"));
+    QCOMPARE(player.reports.size(), 1); // stopping what never played is no error
 }
 
 void TuneMenuTest::programFolders_data() {

@@ -1,6 +1,8 @@
 // The field syntax of test files, read field by field and counted.
 
-#include "scratchfile.h"
+#include "support/fieldbrief.h"
+#include "support/files.h"
+#include "support/inputfilebytes.h"
 
 #include "platform/inputfile.h"
 #include "testfile/fieldcount.h"
@@ -9,7 +11,7 @@
 #include <QTest>
 
 using namespace orvista;
-using namespace orvista::test;
+using namespace orvista::testsupport;
 
 namespace {
 
@@ -135,7 +137,8 @@ void TestFieldReader::countingAgreesAcrossBlocks() {
         for (const int firstOffset : {56, 120}) {
             for (int offset = firstOffset; offset <= firstOffset + 16; ++offset) {
                 const QByteArray input = QByteArray(offset, 'x') + "," + snippet.repeated(9);
-                const QString path = writeFile(dir_, QStringLiteral("case.tst"), input);
+                const QString path = dir_.filePath(QStringLiteral("case.tst"));
+                QVERIFY(writeFile(path, input));
                 const qint64 expected = skipAll(*open(path, 7));
                 for (const CountKernel kernel : kernels) {
                     if (countFields(*open(path, 5), kernel) == expected)

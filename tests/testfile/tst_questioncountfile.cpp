@@ -1,22 +1,23 @@
 // "tempa", the scratch file with the question count, in a current folder of its own.
 
 #include "platform/sequentialfiles.h"
+#include "support/currentfolder.h"
 #include "support/descriptors.h"
+#include "support/files.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvista;
+using namespace orvista::testsupport;
 
 namespace {
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+QByteArray tempa() {
+    return readFile(QStringLiteral("tempa")).value_or("<absent>");
 }
 
 } // namespace
@@ -35,19 +36,16 @@ private slots:
     void remove();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString previousFolder_;
+    std::unique_ptr<TemporaryCurrentFolder> folder_;
 };
 
 void TestQuestionCountFile::init() {
-    previousFolder_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    folder_ = std::make_unique<TemporaryCurrentFolder>();
+    QVERIFY(folder_->isValid());
 }
 
 void TestQuestionCountFile::cleanup() {
-    QDir::setCurrent(previousFolder_);
-    dir_.reset();
+    folder_.reset();
 }
 
 void TestQuestionCountFile::writeAndRead_data() {
@@ -67,7 +65,7 @@ void TestQuestionCountFile::writeAndRead() {
 
     SequentialFiles files;
     QVERIFY(QuestionCountFile::write(files, count) != 0);
-    QCOMPARE(contentOf(QStringLiteral("tempa")), bytes);
+    QCOMPARE(tempa(), bytes);
 
     // Read as often as the runner likes: the file stays as it is.
     for (int i = 0; i < 2; ++i) {
@@ -76,7 +74,7 @@ void TestQuestionCountFile::writeAndRead() {
         QVERIFY(value->isNumber());
         QCOMPARE(value->toNumber(), double(count));
     }
-    QCOMPARE(contentOf(QStringLiteral("tempa")), bytes);
+    QCOMPARE(tempa(), bytes);
     QVERIFY(!files.isOpen(FileNumber::questionCountRead));
 }
 
@@ -92,7 +90,7 @@ void TestQuestionCountFile::writesUnderTheLowestFreeNumber() {
     QVERIFY(!files.isOpen(2));
     // The previous pick is overwritten, not appended to.
     QCOMPARE(QuestionCountFile::write(files, 7), 2);
-    QCOMPARE(contentOf(QStringLiteral("tempa")), QByteArray(" 7 \r\n"));
+    QCOMPARE(tempa(), QByteArray(" 7 \r\n"));
 }
 
 void TestQuestionCountFile::absentOrEmpty() {
@@ -109,7 +107,7 @@ void TestQuestionCountFile::absentOrEmpty() {
 void TestQuestionCountFile::failedWriteKeepsTheOldCount() {
     SequentialFiles files;
     QVERIFY(QuestionCountFile::write(files, 4) != 0);
-    if (!testsupport::allowOpenFiles(600))
+    if (!allowOpenFiles(600))
         QSKIP("fewer than 600 file descriptors allowed");
     // Every number taken: nothing can be written, and the old file stays readable.
     for (int n = SequentialFiles::lowestNumber; n <= SequentialFiles::highestNumber; ++n)
@@ -117,7 +115,7 @@ void TestQuestionCountFile::failedWriteKeepsTheOldCount() {
                  OpenStatus::Ok);
     QCOMPARE(QuestionCountFile::write(files, 9), 0);
     files.closeAll();
-    QCOMPARE(contentOf(QStringLiteral("tempa")), QByteArray(" 4 \r\n"));
+    QCOMPARE(tempa(), QByteArray(" 4 \r\n"));
 
     QVERIFY(QFile::remove(QStringLiteral("tempa")));
     QVERIFY(QDir().mkdir(QStringLiteral("tempa")));

@@ -1,6 +1,9 @@
-// Records of seven fields: their kinds, reading and counting, and scoring a whole test.
+// Records of seven fields: their kinds, reading and counting, and the records of a whole test.
 
-#include "scratchfile.h"
+#include "support/ansibytes.h"
+#include "support/fieldbrief.h"
+#include "support/files.h"
+#include "support/inputfilebytes.h"
 
 #include "platform/inputfile.h"
 #include "platform/sequentialfiles.h"
@@ -11,7 +14,7 @@
 #include <QTest>
 
 using namespace orvista;
-using namespace orvista::test;
+using namespace orvista::testsupport;
 
 namespace {
 
@@ -62,7 +65,7 @@ private slots:
     void cutShortRecordKeepsOldFields();
     void sums_data();
     void sums();
-    void exampleTestScores();
+    void exampleTestRecords();
     void largeFile();
 
 private:
@@ -211,10 +214,10 @@ void TestRecords::sums() {
     QCOMPARE(total.toNumber(), sum);
 }
 
-// A test of two questions with scores that tell the options apart. Scores are carried one
-// record late: option 2 on question 1 and option 3 on question 2 score field 5 of the record
-// of question 2 and field 7 of the wrap-up record.
-void TestRecords::exampleTestScores() {
+// A whole test of two questions, read record by record as the press reads it: the kinds in
+// order, the header's limits and the result texts. What its answers score is the press's
+// business (tst_testpress).
+void TestRecords::exampleTestRecords() {
     const QByteArray input = ansi(QStringLiteral(
         "\"Ответ\",0,10,10,20,20,30\r\n"
         "\"Вопрос 1\",\"Да\",0,\"Нет\",0,\"Не знаю\",0\r\n"
@@ -241,19 +244,18 @@ void TestRecords::exampleTestScores() {
     QCOMPARE(file[4].field(2).toText(), QStringLiteral("Итог 1"));
     QCOMPARE(file[4].field(5).toText(), QStringLiteral("Итог 4"));
     QVERIFY(file[3].field(2).isEmpty());
-
-    const FieldValue score = FieldValue() + file[2].field(5) + file[3].field(7);
-    QCOMPARE(score.toNumber(), 18.0);
+    QCOMPARE(file[3].field(7).toNumber(), 11.0);
 }
 
-// A file far larger than any test, generated here: counted exactly and without delay.
+// A file of several read buffers, larger than any test: counted exactly, quoted commas and
+// all, wherever a buffer ends. How fast is bench_reader's business.
 void TestRecords::largeFile() {
     const QByteArray record = ansi(QStringLiteral(
         "\"Часто ли вы, проснувшись, не помните сна?\",\"Да\",1,\"Нет\",2,\"Иногда\",3\r\n"));
-    const qint64 target = 50ll * 1024 * 1024;
+    const qint64 target = 4 * InputFile::defaultBufferSize;
     const int count = int(target / record.size()) + 1;
-    const QString path = writeFile(dir_, QStringLiteral("large.tst"), record.repeated(count));
-    QVERIFY(!path.isEmpty());
+    const QString path = dir_.filePath(QStringLiteral("large.tst"));
+    QVERIFY(writeFile(path, record.repeated(count)));
 
     OpenStatus status = OpenStatus::Failed;
     auto in = InputFile::open(path, status, EncodingDetection::Lazy);
