@@ -4,8 +4,8 @@
 // chosen again starting anew, and a new start that fails leaving the user told.
 
 #include "app/program.h"
-#include "results/modalscript.h"
-#include "soundserver.h"
+#include "support/modalboxes.h"
+#include "support/soundserver.h"
 
 #include <QAction>
 #include <QFile>
@@ -105,7 +105,7 @@ void MusicTest::tuneHeardUntilOff() {
     SinkRecorder recorder(server_);
     QVERIFY2(recorder.start(), qPrintable(recorder.error()));
     QVERIFY2(recorder.listen(300ms) < silent, "something else plays into the test sink");
-    ModalScript boxes; // none expected: any box is noted and closed
+    ModalBoxes boxes; // none expected: any box is noted and closed
     start();
 
     item(tune)->trigger();
@@ -131,7 +131,7 @@ void MusicTest::choosingThePlayingTuneStartsItAnew() {
     tune.close();
     SinkRecorder recorder(server_);
     QVERIFY2(recorder.start(), qPrintable(recorder.error()));
-    ModalScript boxes;
+    ModalBoxes boxes;
     ProgramSetup setup;
     setup.programFolder = folder.path();
     Form1& f = start(setup);
@@ -163,7 +163,7 @@ void MusicTest::failedNewStartKeepsTheTunePlaying() {
     QVERIFY(QFile::copy(QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"), soundfont));
     SinkRecorder recorder(server_);
     QVERIFY2(recorder.start(), qPrintable(recorder.error()));
-    ModalScript boxes({ModalScript::accept()});
+    ModalBoxes boxes({ModalBoxes::accept()});
     ProgramSetup setup;
     setup.media.soundfonts = {soundfont};
     Form1& f = start(setup);
@@ -198,7 +198,7 @@ void MusicTest::serverGoneGivesTheBox() {
     qputenv("PULSE_SERVER", server.address().toLocal8Bit());
     SinkRecorder recorder(server.address());
     QVERIFY2(recorder.start(), qPrintable(recorder.error()));
-    ModalScript boxes({ModalScript::accept()});
+    ModalBoxes boxes({ModalBoxes::accept()});
     ProgramSetup setup;
     setup.media.audioDrivers = {QStringLiteral("pulseaudio")};
     Form1& f = start(setup);

@@ -4,7 +4,7 @@
 // folder and XDG configuration of its own.
 
 #include "app/program.h"
-#include "results/modalscript.h"
+#include "support/modalboxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,7 +118,7 @@ void StartFolderTest::cleanup() {
 }
 
 void StartFolderTest::desktopEntryStartsInUserFolder() {
-    ModalScript boxes; // none expected
+    ModalBoxes boxes; // none expected
     start(desktopEntryCommand());
 
     QCOMPARE(QDir::currentPath(), userFolder());
@@ -138,7 +138,7 @@ void StartFolderTest::desktopEntryStartsInUserFolder() {
 }
 
 void StartFolderTest::terminalStartKeepsItsFolder() {
-    ModalScript boxes;
+    ModalBoxes boxes;
     start({QStringLiteral("orvista")});
     QCOMPARE(QDir::currentPath(), startedIn_->path());
     QVERIFY(!QFileInfo::exists(documents()));
@@ -163,7 +163,7 @@ void StartFolderTest::folderThereAlready() {
     QVERIFY(QDir().mkpath(userFolder()));
     for (const QString& name : before)
         QVERIFY(writeFile(QDir(userFolder()).filePath(name), name.toUtf8()));
-    ModalScript boxes;
+    ModalBoxes boxes;
     start(desktopEntryCommand());
 
     QCOMPARE(QDir::currentPath(), userFolder());
@@ -188,7 +188,7 @@ void StartFolderTest::folderCannotBeMade() {
     const QString file = QDir(home()).filePath(inTheWay);
     QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
     QVERIFY(writeFile(file, "not a folder"));
-    ModalScript boxes({ModalScript::accept()});
+    ModalBoxes boxes({ModalBoxes::accept()});
     start(desktopEntryCommand());
 
     QCOMPARE(boxes.seen().size(), 1);
