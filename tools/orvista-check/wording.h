@@ -1,0 +1,15 @@
+#pragma once
+// Small pieces of the checker's Russian wording.
+
+#include <QString>
+
+namespace orvista {
+
+// A text on one line in «», cut to about 40 characters.
+QString quoteShort(const QString& text);
+
+// A share (0 to 1) in per cent with a decimal comma: «0,3 %». Shown with as many decimals as
+// keep it on its own side of the 1 % and 90 % marks, and never as 0 or 100 when it is not.
+QString percentText(double share);
+
+} // namespace orvista
