@@ -132,7 +132,7 @@ ChildRun runChild(const ChildSpec& spec) {
     } else if (WIFSIGNALED(status)) {
         run.failure = spec.program + " died of signal " + std::to_string(WTERMSIG(status)) + "\n" +
                       tailOf(errorLog);
-    } else if (WEXITSTATUS(status) != 0) {
+    } else if (WEXITSTATUS(status) != spec.expectedStatus) {
         run.failure = spec.program + " exited with status " + std::to_string(WEXITSTATUS(status)) +
                       "\n" + tailOf(errorLog);
     } else {

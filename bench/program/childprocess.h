@@ -14,6 +14,7 @@ struct ChildSpec {
     // Set over the benchmark's own environment; an empty value removes the variable.
     std::vector<std::pair<std::string, std::string>> environment;
     std::string workingFolder;
+    int expectedStatus = 0; // the exit status of a clean run
 };
 
 struct ChildRun {
