@@ -89,19 +89,15 @@ void RandomTotals::addQuestion(double score1, double score2, double score3) {
     if (fine_)
         return;
 
-    std::array<std::int64_t, 3> scaled{};
-    for (size_t i = 0; i < 3; ++i) {
-        const auto s = inThousandths(scores[i]);
-        if (!s) {
-            fine_ = true;
-            questions_ = {};
-            return;
-        }
-        scaled[i] = *s;
+    const auto sorted = sortedInThousandths(score1, score2, score3);
+    if (!sorted) {
+        fine_ = true;
+        questions_ = {};
+        return;
     }
+    const std::array<std::int64_t, 3>& scaled = *sorted;
     // Each question adds its lowest score and a multiple of the common step of the
     // differences, so that step is also the one between the totals.
-    std::sort(scaled.begin(), scaled.end());
     lowestScaled_ += scaled[0];
     for (std::int64_t s : scaled)
         if (const std::int64_t d = s - scaled[0]; d != 0 && (step_ == 0 || d % step_ != 0))

@@ -38,25 +38,20 @@ void addChoices(std::vector<Interval>& set, std::vector<Interval>& next,
 } // namespace
 
 void ReachableTotals::addRecord(double score1, double score2, double score3) {
-    const double scores[] = {score1, score2, score3};
     min_ += std::min({0.0, score1, score2, score3});
     max_ += std::max({0.0, score1, score2, score3});
     if (!exact_)
         return;
-    std::array<std::int64_t, 3> scaled{};
-    for (int i = 0; i < 3; ++i) {
-        const auto s = inThousandths(scores[i]);
-        if (!s) {
-            exact_ = false;
-            records_.clear();
-            return;
-        }
-        scaled[static_cast<size_t>(i)] = *s;
-        if (step_ == 0 || *s % step_ != 0)
-            step_ = std::gcd(step_, *s);
+    const auto scaled = sortedInThousandths(score1, score2, score3);
+    if (!scaled) {
+        exact_ = false;
+        records_.clear();
+        return;
     }
-    std::sort(scaled.begin(), scaled.end());
-    ++records_[scaled];
+    for (std::int64_t s : *scaled)
+        if (s != 0 && (step_ == 0 || s % step_ != 0))
+            step_ = std::gcd(step_, s);
+    ++records_[*scaled];
 }
 
 double ReachableTotals::step() const {

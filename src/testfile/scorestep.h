@@ -2,6 +2,8 @@
 // Scores are worked with in whole thousandths, so that totals of scores such as 0.5 or 2.25
 // add up exactly and all fall on one common step.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -19,6 +21,20 @@ inline std::optional<std::int64_t> inThousandths(double score) {
     if (std::fabs(scaled - static_cast<double>(whole)) > 1e-6)
         return std::nullopt;
     return whole;
+}
+
+// A record's three scores in thousandths, lowest first: the order of the options does not
+// change what they add up to. nullopt when one of them is too fine or too large.
+inline std::optional<std::array<std::int64_t, 3>> sortedInThousandths(double a, double b,
+                                                                      double c) {
+    const auto x = inThousandths(a);
+    const auto y = inThousandths(b);
+    const auto z = inThousandths(c);
+    if (!x || !y || !z)
+        return std::nullopt;
+    std::array<std::int64_t, 3> out{*x, *y, *z};
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 inline double fromThousandths(std::int64_t value) {

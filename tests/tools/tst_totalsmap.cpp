@@ -100,7 +100,9 @@ void TestTotalsMap::svgReadsBack() {
     const QString svg = QString::fromUtf8(file.readAll());
     for (const QString& words :
          {QStringLiteral("результат 1 — 33,3 %"), QStringLiteral("нет результата — 33,3 %"),
-          QStringLiteral("результат 4 — 0 %"), QStringLiteral(">20<"), QStringLiteral(">7<")})
+          QStringLiteral("результат 4 — 0 %"), QStringLiteral(">20<"),
+          // Limits 7 and 10 with no total between them share a line and its label.
+          QStringLiteral(">7; 10<")})
         QVERIFY2(svg.contains(words), qPrintable(words));
     QVERIFY(!svg.contains(QStringLiteral("Приближённо")));
 

@@ -65,16 +65,6 @@ QFont font(double pixels, bool bold = false) {
     return f;
 }
 
-QString questionsWord(int n) {
-    const int mod10 = n % 10;
-    const int mod100 = n % 100;
-    if (mod10 == 1 && mod100 != 11)
-        return QStringLiteral("вопрос");
-    if (mod10 >= 2 && mod10 <= 4 && (mod100 < 12 || mod100 > 14))
-        return QStringLiteral("вопроса");
-    return QStringLiteral("вопросов");
-}
-
 } // namespace
 
 QColor resultColour(int result) {
@@ -137,10 +127,7 @@ double MapLayout::xOf(double total) const {
 }
 
 double MapLayout::boundaryX(double limit) const {
-    const double steps = (limit - first_) / step_;
-    if (std::abs(steps - std::round(steps)) < 1e-9)
-        return plot_.left() + std::round(steps) * slot_;
-    return xOf(limit);
+    return plot_.left() + std::ceil((limit - first_) / step_ - 1e-9) * slot_;
 }
 
 double MapLayout::yOf(double chance) const {
@@ -185,12 +172,10 @@ private:
     void headings() {
         text({leftMargin, 30}, QStringLiteral("Карта сумм баллов: %1").arg(title_), Qt::AlignLeft,
              font(19, true));
-        const int n = report_.scoredQuestions;
         text({leftMargin, 54},
-             QStringLiteral("Вероятность каждой суммы, если на %1 %2 ответить наугад: каждый из "
+             QStringLiteral("Вероятность каждой суммы, если на %1 ответить наугад: каждый из "
                             "трёх вариантов с вероятностью 1/3")
-                 .arg(QLocale(QLocale::Russian).toString(n))
-                 .arg(questionsWord(n)),
+                 .arg(questionsPhrase(report_.scoredQuestions)),
              Qt::AlignLeft, font(13));
         if (!report_.chances.exact)
             text({leftMargin, 74},
@@ -240,15 +225,17 @@ private:
         const double step = layout_.step();
         const TotalChances& c = report_.chances;
         // Every total when there is room for it, else round numbers on the step.
-        double tick = step;
-        if (layout_.slotWidth() < labelledTick)
-            tick = std::ceil(niceStep(tickRoom * step / layout_.slotWidth()) / step) * step;
+        const bool everyTotal = layout_.slotWidth() >= labelledTick;
+        const double tick =
+            everyTotal ? step
+                       : std::ceil(niceStep(tickRoom * step / layout_.slotWidth()) / step) * step;
         const double firstTotal =
             std::min(c.lowest, layout_.limits().isEmpty() ? c.lowest : layout_.limits().front());
         const double lastTotal = std::max(
             c.highest(), layout_.limits().isEmpty() ? c.highest() : layout_.limits().back());
-        for (double v = std::ceil(firstTotal / tick - 1e-9) * tick; v <= lastTotal + tick * 1e-9;
-             v += tick) {
+        const double start =
+            everyTotal ? layout_.firstTotal() : std::ceil(firstTotal / tick - 1e-9) * tick;
+        for (double v = start; v <= lastTotal + tick * 1e-9; v += tick) {
             const double x = layout_.xOf(v);
             if (x < plot().left() - 1 || x > plot().right() + 1)
                 continue;

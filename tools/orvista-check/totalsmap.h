@@ -35,12 +35,13 @@ public:
     // The middle of a total's bar, and the width of the room for one.
     double xOf(double total) const;
     double slotWidth() const { return slot_; }
-    // Where the line of a limit goes: where the totals from it on begin, the left edge of the
-    // room of the limit when it is a total, else at its place between two totals.
+    // Where the line of a limit goes: where the totals from it on begin, at the left edge of
+    // the room of the first of them. Limits with no total between them share a line.
     double boundaryX(double limit) const;
     double yOf(double chance) const;
     double top() const { return top_; } // chance at the top of the plot
     double step() const { return step_; }
+    double firstTotal() const { return first_; } // in the first room of the axis
     const QList<MapBar>& bars() const { return bars_; }
     // The distinct band limits on the axis, and those too far off it to be shown there.
     const QList<double>& limits() const { return limits_; }

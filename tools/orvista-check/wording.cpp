@@ -2,6 +2,7 @@
 
 #include "checker.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace orvista {
@@ -11,6 +12,19 @@ QString quoteShort(const QString& text) {
     if (s.size() > 40)
         s = s.left(37) + QStringLiteral("...");
     return QStringLiteral("«") + s + QStringLiteral("»");
+}
+
+QString questionsPhrase(qint64 n) {
+    const qint64 mod10 = n % 10;
+    const qint64 mod100 = n % 100;
+    QString word;
+    if (mod10 == 1 && mod100 != 11)
+        word = QStringLiteral("вопрос");
+    else if (mod10 >= 2 && mod10 <= 4 && (mod100 < 12 || mod100 > 14))
+        word = QStringLiteral("вопроса");
+    else
+        word = QStringLiteral("вопросов");
+    return QLocale(QLocale::Russian).toString(n) + QLatin1Char(' ') + word;
 }
 
 QString percentText(double share) {
