@@ -96,20 +96,17 @@ void RandomTotals::addQuestion(double score1, double score2, double score3) {
         return;
     }
     const std::array<std::int64_t, 3>& scaled = *sorted;
-    // Each question adds its lowest score and a multiple of the common step of the
-    // differences, so that step is also the one between the totals.
     lowestScaled_ += scaled[0];
-    for (std::int64_t s : scaled)
-        if (const std::int64_t d = s - scaled[0]; d != 0 && (step_ == 0 || d % step_ != 0))
-            step_ = std::gcd(step_, d);
     spanScaled_ += scaled[2] - scaled[0];
     spansSummed_ += static_cast<double>(spanScaled_);
-    // The work only grows as questions come (the step only shrinks), so once past the limit
-    // the scores are no longer needed.
-    if (countsExactly())
-        ++questions_[scaled];
-    else
-        questions_ = {};
+    // Each question adds its lowest score and a multiple of the common step of the
+    // differences, so that step is also the one between the totals. Scores seen before
+    // cannot change it.
+    const auto [known, added] = questions_.try_emplace(scaled, 0);
+    ++known->second;
+    if (added)
+        for (std::int64_t s : scaled)
+            step_ = std::gcd(step_, s - scaled[0]);
 }
 
 double RandomTotals::exactWork() const {

@@ -55,8 +55,8 @@ private:
 
     int questionCount_ = 0;
     double workLimit_;
-    // The scores in thousandths, each set with the number of questions that offer it (the
-    // order of the questions does not change the chances), while an exact count is possible.
+    // The scores in thousandths, each set with the number of questions that offer it: the
+    // order of the questions does not change the chances.
     std::map<std::array<std::int64_t, 3>, qint64> questions_;
     bool fine_ = false;             // a score is finer than a thousandth
     std::int64_t lowestScaled_ = 0; // the lowest total, in thousandths

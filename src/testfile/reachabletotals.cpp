@@ -48,10 +48,12 @@ void ReachableTotals::addRecord(double score1, double score2, double score3) {
         records_.clear();
         return;
     }
-    for (std::int64_t s : *scaled)
-        if (s != 0 && (step_ == 0 || s % step_ != 0))
+    // Scores seen before cannot change the common step.
+    const auto [known, added] = records_.try_emplace(*scaled, 0);
+    ++known->second;
+    if (added)
+        for (std::int64_t s : *scaled)
             step_ = std::gcd(step_, s);
-    ++records_[*scaled];
 }
 
 double ReachableTotals::step() const {

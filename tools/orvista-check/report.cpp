@@ -61,7 +61,7 @@ QString formatReport(const QString& name, const CheckReport& report) {
     if (report.sharesKnown) {
         if (!report.chances.exact)
             line(QStringLiteral("доли при случайных ответах приближённые (нормальное "
-                                "распределение): точный подсчёт занял бы больше секунды"));
+                                "распределение): точный подсчёт для этого теста слишком долог"));
         for (int r = 1; r <= 4; ++r)
             line(QStringLiteral("  результат %1: %2 при случайных ответах")
                      .arg(r)

@@ -179,8 +179,8 @@ private:
              Qt::AlignLeft, font(13));
         if (!report_.chances.exact)
             text({leftMargin, 74},
-                 QStringLiteral("Приближённо, по нормальному распределению: точный подсчёт занял "
-                                "бы больше секунды"),
+                 QStringLiteral("Приближённо, по нормальному распределению: точный подсчёт для "
+                                "этого теста слишком долог"),
                  Qt::AlignLeft, font(13, true), noteColour);
     }
 
