@@ -275,6 +275,14 @@ void CheckerTest::explanation_data() {
                        "t: вопрос 1 (строка 8) «Q1»: 1 → 5, 2 → -2.5, 3 → 0 (баллы в строках 17, "
                        "19, 21)",
                        "t: завершение (строка 15) «W»: выбор на этом экране не засчитывается"};
+    // The only screen is the wrap-up: its own scores count only before the start.
+    QTest::newRow("no question")
+        << cp1251("\"Ответ\",0,1,1,2,2,3\r\n\"W\",a,1,b,2,c,3\r\n"
+                  "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n")
+        << QStringList{"t: завершение (строка 2) «W»: баллы его собственной записи засчитываются, "
+                       "только если вариант выбран до начала теста: 1 → 1, 2 → 2, 3 → 3 (баллы в "
+                       "строке 2)",
+                       "t: завершение (строка 2) «W»: выбор на этом экране не засчитывается"};
     // A header after question 1 does not break the chain of scores.
     QTest::newRow("header out of place")
         << cp1251("\"Q1\",a,0,b,0,c,0\r\n\"Ответ\",0,10,10,20,20,30\r\n"

@@ -27,7 +27,7 @@ struct ExplainedQuestion {
     int number = 0; // the question, 1, 2, ...
     qint64 textOffset = -1;
     qint64 textLine = 0;
-    QString text;
+    QString text; // on one line and cut short, as the explanation shows it
     std::array<double, 3> scores{};
     std::array<qint64, 3> scoreOffsets{-1, -1, -1};
     std::array<qint64, 3> scoreLines{};

@@ -27,6 +27,10 @@ QString scoreLines(const ExplainedQuestion& q) {
     return QStringLiteral("баллы в строках %1").arg(distinct.join(QStringLiteral(", ")));
 }
 
+QString quote(const QString& text) {
+    return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
 QString optionScores(const ExplainedQuestion& q) {
     return QStringLiteral("1 → %1, 2 → %2, 3 → %3")
         .arg(formatNumber(q.scores[0]), formatNumber(q.scores[1]), formatNumber(q.scores[2]));
@@ -72,7 +76,9 @@ QString formatReport(const QString& name, const CheckReport& report) {
     }
     for (const Finding& f : report.findings) {
         const QString where =
-            f.line > 0 ? QStringLiteral("%1:%2:%3").arg(name).arg(f.line).arg(f.column) : name;
+            f.line > 0 ? QStringLiteral("%1:%2:%3")
+                             .arg(name, QString::number(f.line), QString::number(f.column))
+                       : name;
         out += QStringLiteral("%1: замечание: %2\n").arg(where, f.message);
     }
     if (report.findingsLeftOut > 0)
@@ -88,21 +94,26 @@ QString formatExplanation(const QString& name, const CheckReport& report) {
     if (!report.readable)
         return out;
     const Explanation& e = report.explanation;
+    // The first screen is question 1, unless it is the wrap-up screen already.
+    const QString first = e.wrapUp.number > 0 && e.wrapUp.textOffset == e.beforeStart.textOffset
+                              ? QStringLiteral("завершение")
+                              : QStringLiteral("вопрос 1");
     if (e.scoresBeforeStart)
-        line(QStringLiteral("вопрос 1 (строка %1) %2: баллы его собственной записи засчитываются, "
-                            "только если вариант выбран до начала теста: %3 (%4)")
+        line(QStringLiteral("%1 (строка %2) %3: баллы его собственной записи засчитываются, "
+                            "только если вариант выбран до начала теста: %4 (%5)")
+                 .arg(first)
                  .arg(e.beforeStart.textLine)
-                 .arg(quoteShort(e.beforeStart.text), optionScores(e.beforeStart),
+                 .arg(quote(e.beforeStart.text), optionScores(e.beforeStart),
                       scoreLines(e.beforeStart)));
     for (const ExplainedQuestion& q : e.questions)
         line(QStringLiteral("вопрос %1 (строка %2) %3: %4 (%5)")
                  .arg(q.number)
                  .arg(q.textLine)
-                 .arg(quoteShort(q.text), optionScores(q), scoreLines(q)));
+                 .arg(quote(q.text), optionScores(q), scoreLines(q)));
     if (e.wrapUp.number > 0)
         line(QStringLiteral("завершение (строка %1) %2: выбор на этом экране не засчитывается")
                  .arg(e.wrapUp.textLine)
-                 .arg(quoteShort(e.wrapUp.text)));
+                 .arg(quote(e.wrapUp.text)));
     return out;
 }
 

@@ -212,13 +212,13 @@ private:
             e.beforeStart = scored;
             e.beforeStart.number = 1;
             e.beforeStart.textOffset = field(1).contentStart;
-            e.beforeStart.text = value(1).toText();
+            e.beforeStart.text = shortText(value(1).toText());
         }
         // This record's own options are scored by the next one.
         shown_ = {};
         shown_.number = answer + 1;
         shown_.textOffset = field(1).contentStart;
-        shown_.text = value(1).toText();
+        shown_.text = shortText(value(1).toText());
     }
 
     const QString& path_;

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace orvista {
@@ -11,10 +10,12 @@ namespace orvista {
 QList<TextPosition> positionsOf(const QString& path, TextEncoding encoding,
                                 const QList<qint64>& offsets) {
     QList<TextPosition> out(offsets.size());
-    std::vector<qsizetype> order(static_cast<size_t>(offsets.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](qsizetype a, qsizetype b) { return offsets[a] < offsets[b]; });
+    // Each offset with its place in the list, in file order.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(static_cast<size_t>(offsets.size()));
+    for (qsizetype i = 0; i < offsets.size(); ++i)
+        order.emplace_back(offsets[i], i);
+    std::sort(order.begin(), order.end());
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -29,8 +30,7 @@ QList<TextPosition> positionsOf(const QString& path, TextEncoding encoding,
     qint64 line = 1;             // the line that byte is on
     qint64 column = bom ? 0 : 1; // ... and its column
     bool afterCr = false;        // the byte before was a CR
-    for (const qsizetype index : order) {
-        const qint64 wanted = offsets[index];
+    for (const auto& [wanted, index] : order) {
         while (offset < wanted && got > 0) {
             if (offset == chunkStart + got) {
                 chunkStart += got;

@@ -7,11 +7,15 @@
 
 namespace orvista {
 
-QString quoteShort(const QString& text) {
+QString shortText(const QString& text) {
     QString s = text.simplified();
     if (s.size() > 40)
         s = s.left(37) + QStringLiteral("...");
-    return QStringLiteral("«") + s + QStringLiteral("»");
+    return s;
+}
+
+QString quoteShort(const QString& text) {
+    return QStringLiteral("«") + shortText(text) + QStringLiteral("»");
 }
 
 QString questionsPhrase(qint64 n) {

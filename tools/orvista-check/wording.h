@@ -5,7 +5,8 @@
 
 namespace orvista {
 
-// A text on one line in «», cut to about 40 characters.
+// A text on one line, cut to about 40 characters; and the same in «».
+QString shortText(const QString& text);
 QString quoteShort(const QString& text);
 
 // «1 вопрос», «3 вопроса», «12 вопросов», «392 089 вопросов».
