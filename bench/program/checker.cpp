@@ -76,9 +76,10 @@ int main(int argc, char* argv[]) {
     // The generated test's limits lie far below its totals: findings, so status 1.
     check.expectedStatus = 1;
     const ChildSpec lines{wc, {"-l", path}, {}, folder.path()};
-    for (const auto& [name, spec] :
+    for (const auto& timed :
          {std::pair{"checker/orvista_check_quiet", check}, std::pair{"checker/wc_l", lines}})
-        benchmark::RegisterBenchmark(name, [spec](benchmark::State& s) { timeChild(s, spec); })
+        benchmark::RegisterBenchmark(
+            timed.first, [spec = timed.second](benchmark::State& s) { timeChild(s, spec); })
             ->Iterations(1)
             ->Repetitions(repetitions)
             ->ReportAggregatesOnly(true)
@@ -88,10 +89,11 @@ int main(int argc, char* argv[]) {
     // Narrow and wide options: the wider, the more of the table stays in play.
     static const RandomTotals narrow = atTheWorkLimit(0, 1, 2);
     static const RandomTotals wide = atTheWorkLimit(0, 1, 50);
-    for (const auto& [name, totals] : {std::pair{"checker/exact_count_narrow", &narrow},
-                                       std::pair{"checker/exact_count_wide", &wide}})
-        benchmark::RegisterBenchmark(name,
-                                     [totals](benchmark::State& s) { exactCount(s, *totals); })
+    for (const auto& counted : {std::pair{"checker/exact_count_narrow", &narrow},
+                                std::pair{"checker/exact_count_wide", &wide}})
+        benchmark::RegisterBenchmark(
+            counted.first,
+            [totals = counted.second](benchmark::State& s) { exactCount(s, *totals); })
             ->Iterations(1)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true)
