@@ -1,7 +1,6 @@
 #include "totalsmap.h"
 
 #include "testfile/fieldvalue.h"
-#include "testfile/reachabletotals.h"
 #include "wording.h"
 
 #include <QFile>
@@ -18,11 +17,6 @@ namespace orvista {
 
 namespace {
 
-constexpr double leftMargin = 76;
-constexpr double rightMargin = 28;
-constexpr double topMargin = 122;
-constexpr double bottomMargin = 112;
-constexpr double thinnestBar = 2;   // px; thinner bars are grouped
 constexpr double widestBar = 80;    // px, so that three totals still look like bars
 constexpr double labelledBar = 56;  // px of room from which each bar carries its chance
 constexpr double labelledTick = 26; // px of room from which every total is labelled
@@ -32,17 +26,6 @@ constexpr double legendSwatch = 20; // px from a legend's colour to its words
 const QColor ink(0x20, 0x20, 0x20);
 const QColor gridColour(0xe4, 0xe4, 0xe4);
 const QColor noteColour(0xa0, 0x20, 0x20);
-
-// 1, 2, 2.5 or 5 times a power of ten, at least `rough`.
-double niceStep(double rough) {
-    if (!(rough > 0))
-        return 1;
-    const double power = std::pow(10, std::floor(std::log10(rough)));
-    for (double m : {1.0, 2.0, 2.5, 5.0})
-        if (m * power >= rough * (1 - 1e-9))
-            return m * power;
-    return 10 * power;
-}
 
 // As a reader of Russian writes numbers: 1 200 000, 2,5.
 QString numberText(double v) {
@@ -72,66 +55,6 @@ QColor resultColour(int result) {
                                      QColor(0xe6, 0x9f, 0x00), QColor(0x00, 0x9e, 0x73),
                                      QColor(0x00, 0x72, 0xb2)};
     return colours[std::clamp(result, 0, 4)];
-}
-
-MapLayout::MapLayout(const CheckReport& report, QSizeF size) {
-    plot_ = QRectF(leftMargin, topMargin, size.width() - leftMargin - rightMargin,
-                   size.height() - topMargin - bottomMargin);
-    const TotalChances& c = report.chances;
-    step_ = c.step > 0 ? c.step : 1;
-    const double lowest = c.lowest;
-    const double highest = c.highest();
-
-    // Limits near the totals widen the axis; one far off would squeeze the bars to nothing.
-    const ScoreBands& b = report.bands;
-    QList<double> all = {b.band1Upper, b.band2Lower, b.band2Upper, b.band3Lower, b.band3Upper};
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    const double reach = std::max(highest - lowest, 2 * step_);
-    double low = lowest;
-    double high = highest;
-    for (double l : all) {
-        if (l < lowest - reach || l > highest + reach) {
-            limitsOff_ << l;
-            continue;
-        }
-        limits_ << l;
-        low = std::min(low, l);
-        high = std::max(high, l);
-    }
-    first_ = lowest - std::ceil((lowest - low) / step_ - 1e-9) * step_;
-    const double slotCount = std::floor((high - first_) / step_ + 1e-9) + 1;
-    slot_ = plot_.width() / slotCount;
-
-    const qint64 perBar =
-        slot_ >= thinnestBar ? 1 : static_cast<qint64>(std::ceil(thinnestBar / slot_));
-    const auto index = [&](double total) { return std::llround((total - lowest) / c.step); };
-    double tallest = 0;
-    for (const TotalsResult& run : totalsByResult({{lowest, highest}}, c.step, b)) {
-        const qint64 last = index(run.to);
-        for (qint64 i = index(run.from); i <= last; i += perBar) {
-            const qint64 j = std::min(last, i + perBar - 1);
-            const double height = c.chanceOf(i, j) / static_cast<double>(j - i + 1);
-            if (height <= 0)
-                continue;
-            bars_.append({c.total(i), c.total(j), height, run.result});
-            tallest = std::max(tallest, height);
-        }
-    }
-    const double tick = niceStep(tallest * 100 / 5) / 100;
-    top_ = tallest > 0 ? std::ceil(tallest / tick * (1 + 1e-9)) * tick : 1;
-}
-
-double MapLayout::xOf(double total) const {
-    return plot_.left() + ((total - first_) / step_ + 0.5) * slot_;
-}
-
-double MapLayout::boundaryX(double limit) const {
-    return plot_.left() + std::ceil((limit - first_) / step_ - 1e-9) * slot_;
-}
-
-double MapLayout::yOf(double chance) const {
-    return plot_.bottom() - chance / top_ * plot_.height();
 }
 
 namespace {
@@ -170,15 +93,15 @@ private:
     }
 
     void headings() {
-        text({leftMargin, 30}, QStringLiteral("Карта сумм баллов: %1").arg(title_), Qt::AlignLeft,
-             font(19, true));
-        text({leftMargin, 54},
+        text({plot().left(), 30}, QStringLiteral("Карта сумм баллов: %1").arg(title_),
+             Qt::AlignLeft, font(19, true));
+        text({plot().left(), 54},
              QStringLiteral("Вероятность каждой суммы, если на %1 ответить наугад: каждый из "
                             "трёх вариантов с вероятностью 1/3")
                  .arg(questionsPhrase(report_.scoredQuestions)),
              Qt::AlignLeft, font(13));
         if (!report_.chances.exact)
-            text({leftMargin, 74},
+            text({plot().left(), 74},
                  QStringLiteral("Приближённо, по нормальному распределению: точный подсчёт для "
                                 "этого теста слишком долог"),
                  Qt::AlignLeft, font(13, true), noteColour);
