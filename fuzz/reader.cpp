@@ -1,5 +1,7 @@
 // Arbitrary bytes as a test file: reading, skipping and counting fields must agree with one
-// another whatever the bytes and however the file's buffer is refilled, and never fault.
+// another whatever the bytes and however the file's buffer is refilled, and never fault. The
+// checker's raw fields, with or without their bytes, must give the same values, kinds and
+// places.
 
 #include "platform/inputfile.h"
 #include "testfile/fieldcount.h"
@@ -73,6 +75,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto fields = static_cast<long long>(values.size());
     const std::vector<FieldValue> again = readAll(*open(path, EncodingDetection::Lazy, large));
     check(again == values, "the same values whatever the buffer and detection");
+
+    // Raw fields, by turns kept and dropped, in two files read side by side.
+    auto kept = open(path, EncodingDetection::Lazy, large);
+    auto dropped = open(path, EncodingDetection::Lazy, small);
+    RawField raw;
+    RawField placeOnly;
+    for (size_t i = 0;; ++i) {
+        const qint64 before = kept->position();
+        const bool more = readRawField(*kept, raw);
+        check(more == readRawField(*dropped, placeOnly, FieldBytes::Dropped),
+              "raw fields end together");
+        if (!more)
+            break;
+        check(i < values.size() && valueOf(raw, *kept) == values[i], "raw field values");
+        check(raw.start == before && raw.start == placeOnly.start &&
+                  raw.contentStart == placeOnly.contentStart && raw.first == placeOnly.first &&
+                  raw.endsLine == placeOnly.endsLine && placeOnly.bytes.isEmpty(),
+              "raw field places whatever the bytes");
+        check(kindOfField(raw, *kept) == kindOfText(values[i].toText()), "kinds by bytes");
+    }
 
     auto skipping = open(path, EncodingDetection::Lazy, small);
     long long skipped = 0;

@@ -132,7 +132,7 @@ ChildRun runChild(const ChildLaunch& launch) {
     } else if (WIFSIGNALED(status)) {
         run.failure = launch.program + " died of signal " + std::to_string(WTERMSIG(status)) +
                       "\n" + tailOf(errorLog);
-    } else if (WEXITSTATUS(status) != 0) {
+    } else if (WEXITSTATUS(status) != launch.expectedStatus) {
         run.failure = launch.program + " exited with status " +
                       std::to_string(WEXITSTATUS(status)) + "\n" + tailOf(errorLog);
     } else {

@@ -15,6 +15,7 @@ struct ChildLaunch {
     // Set over the benchmark's own environment; an empty value removes the variable.
     std::vector<std::pair<std::string, std::string>> environment;
     std::string workingFolder;
+    int expectedStatus = 0; // the exit status of a clean run
 };
 
 struct ChildRun {

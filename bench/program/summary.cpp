@@ -47,6 +47,10 @@ public:
         std::printf("\nMedians and ratios\n");
         bool met = true;
         for (const Comparison& c : comparisons) {
+            if (c.reference.empty()) {
+                met = summarizeAlone(c) && met;
+                continue;
+            }
             const Figures* measured = find(c.measured);
             const Figures* reference = find(c.reference);
             if (!measured || !reference) {
@@ -71,6 +75,19 @@ public:
     }
 
 private:
+    bool summarizeAlone(const Comparison& c) const {
+        const Figures* measured = find(c.measured);
+        if (!measured) {
+            std::printf("  %-50s not run (%s)\n", c.label.c_str(), whyMissing(c.measured).c_str());
+            return true;
+        }
+        const double a = value(*measured, c);
+        const bool ok = a <= c.target;
+        std::printf("  %-50s %10.3f %-2s (target <= %.0f %s) %s\n", c.label.c_str(), a,
+                    c.unit.c_str(), c.target, c.unit.c_str(), ok ? "ok" : "MISSED");
+        return ok;
+    }
+
     const Figures* find(const std::string& name) const {
         const auto it = figures_.find(name);
         return it == figures_.end() ? nullptr : &it->second;

@@ -9,11 +9,11 @@ namespace orvista::bench {
 
 struct Comparison {
     std::string label;
-    std::string measured; // benchmark names as registered
-    std::string reference;
-    std::string counter; // a user counter, or empty for the wall time
-    std::string unit;    // "ms", "us" or, for a counter, the counter's own unit
-    double target;       // the highest ratio that passes
+    std::string measured;  // benchmark names as registered
+    std::string reference; // empty: the measured figure itself is held against the target
+    std::string counter;   // a user counter, or empty for the wall time
+    std::string unit;      // "ms", "us" or, for a counter, the counter's own unit
+    double target;         // the highest ratio (or figure) that passes
 };
 
 // Benchmark flags on the command line are honoured; repetitions are interleaved at random

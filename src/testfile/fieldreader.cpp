@@ -24,10 +24,11 @@ constexpr std::array<bool, 256> stopTable = [] {
     return t;
 }();
 
-// Consumes one field terminator at the current position: a comma, CR LF, CR or LF.
-void consumeTerminator(InputFile& in) {
+// Consumes one field terminator at the current position: a comma, CR LF, CR or LF. True
+// when it was a line end.
+bool consumeTerminator(InputFile& in) {
     if (in.available() == 0 && !in.fill())
-        return;
+        return false;
     const char c = *in.begin();
     in.consume(1);
     if (c == '\r') {
@@ -36,6 +37,7 @@ void consumeTerminator(InputFile& in) {
         if (in.available() > 0 && *in.begin() == '\n')
             in.consume(1);
     }
+    return c != ',';
 }
 
 // Skips blanks before a field. False when the file ends first (the field is then empty).
@@ -53,6 +55,15 @@ bool skipLeadingBlanks(InputFile& in) {
     }
 }
 
+// Cheaper than QByteArray::append for the short pieces of most fields.
+void appendBytes(QByteArray& out, const char* p, qsizetype n) {
+    if (n == 0)
+        return;
+    const qsizetype old = out.size();
+    out.resize(old + n);
+    std::memcpy(out.data() + old, p, static_cast<size_t>(n));
+}
+
 // Collects (when `out` is given) the bytes up to the closing quote and consumes the quote.
 void scanQuoted(InputFile& in, QByteArray* out) {
     for (;;) {
@@ -61,7 +72,7 @@ void scanQuoted(InputFile& in, QByteArray* out) {
         const void* quote = std::memchr(p, '"', static_cast<size_t>(n));
         const qsizetype len = quote ? static_cast<const char*>(quote) - p : n;
         if (out)
-            out->append(p, len);
+            appendBytes(*out, p, len);
         in.consume(len);
         if (quote) {
             in.consume(1);
@@ -72,67 +83,133 @@ void scanQuoted(InputFile& in, QByteArray* out) {
     }
 }
 
-// Reads up to the field's terminator and passes over it; `out`, when given, receives what
-// came before it. After a closing quote, what is read up to the terminator is dropped.
-void scanUnquoted(InputFile& in, QByteArray* out) {
+// Collects (when `out` is given) the bytes up to the field's terminator and consumes it.
+// True when the terminator was a line end.
+bool scanToTerminator(InputFile& in, QByteArray* out) {
     for (;;) {
         const char* p = in.begin();
         const char* e = in.end();
         while (p < e && !stopTable[static_cast<unsigned char>(*p)])
             ++p;
         if (out)
-            out->append(in.begin(), p - in.begin());
+            appendBytes(*out, in.begin(), p - in.begin());
         in.consume(p - in.begin());
-        if (p < e) {
-            consumeTerminator(in);
-            return;
-        }
+        if (p < e)
+            return consumeTerminator(in);
         if (!in.fill())
-            return;
+            return false;
     }
 }
 
-// One field; `bytes` receives them when given. Returns false at the end of the file.
-bool scanField(InputFile& in, QByteArray* bytes, bool& quoted) {
-    quoted = false;
+// The common case of scanField, where the field and its terminator lie in the buffer
+// already: the same steps over plain pointers, without a refill to allow for. False, with
+// nothing consumed, when the field goes on past the buffer.
+bool scanFieldInBuffer(InputFile& in, RawField& field, bool keepBytes) {
+    const char* const begin = in.begin();
+    const char* const end = in.end();
+    const char* content = begin;
+    while (content < end && isBlank(*content))
+        ++content;
+    if (content == end)
+        return false;
+    const char* text = content;
+    const char* textEnd = nullptr;
+    const char* stop = content;
+    if (*content == '"') {
+        ++text;
+        textEnd = static_cast<const char*>(std::memchr(text, '"', static_cast<size_t>(end - text)));
+        if (!textEnd)
+            return false;
+        stop = textEnd + 1;
+    }
+    while (stop < end && !stopTable[static_cast<unsigned char>(*stop)])
+        ++stop;
+    // A CR at the end of the buffer may be the first half of CR LF.
+    if (stop == end || (*stop == '\r' && stop + 1 == end))
+        return false;
+    if (!textEnd) {
+        textEnd = stop;
+        while (textEnd > text && isBlank(textEnd[-1]))
+            --textEnd;
+    }
+    field.start = in.position();
+    field.contentStart = field.start + (content - begin);
+    field.first = *content;
+    field.quoted = *content == '"';
+    field.endsLine = *stop != ',';
+    if (keepBytes) {
+        field.bytes.resize(textEnd - text);
+        std::memcpy(field.bytes.data(), text, static_cast<size_t>(textEnd - text));
+    } else {
+        field.bytes.resize(0);
+    }
+    const qsizetype terminator = *stop == '\r' && stop[1] == '\n' ? 2 : 1;
+    in.consume(stop - begin + terminator);
+    return true;
+}
+
+// One field; `field.bytes` receives its bytes when `keepBytes`. False at the end of the file.
+bool scanField(InputFile& in, RawField& field, bool keepBytes) {
     if (in.atEnd())
         return false;
-    if (!skipLeadingBlanks(in))
+    if (scanFieldInBuffer(in, field, keepBytes))
+        return true;
+    field.bytes.resize(0);
+    field.quoted = false;
+    field.start = in.position();
+    const bool more = skipLeadingBlanks(in);
+    field.contentStart = in.position();
+    field.endsLine = false;
+    field.first = 0;
+    if (!more)
         return true; // only blanks up to the end of the file: an empty field
+    field.first = *in.begin();
+    QByteArray* out = keepBytes ? &field.bytes : nullptr;
     if (*in.begin() == '"') {
-        quoted = true;
+        field.quoted = true;
         in.consume(1);
-        scanQuoted(in, bytes);
-        scanUnquoted(in, nullptr);
+        scanQuoted(in, out);
+        // What follows the closing quote up to the terminator is not part of the text.
+        field.endsLine = scanToTerminator(in, nullptr);
         return true;
     }
-    scanUnquoted(in, bytes);
+    field.endsLine = scanToTerminator(in, out);
+    if (keepBytes) {
+        qsizetype len = field.bytes.size();
+        while (len > 0 && isBlank(field.bytes[len - 1]))
+            --len;
+        field.bytes.truncate(len);
+    }
     return true;
 }
 
 } // namespace
 
-std::optional<FieldValue> readField(InputFile& in) {
-    QByteArray bytes;
-    bool quoted = false;
-    if (!scanField(in, &bytes, quoted) || in.readFailed())
-        return std::nullopt;
-    if (quoted)
-        return FieldValue::text(in.decode(bytes));
-    qsizetype len = bytes.size();
-    while (len > 0 && isBlank(bytes[len - 1]))
-        --len;
-    if (len == 0)
+bool readRawField(InputFile& in, RawField& field, FieldBytes bytes) {
+    return scanField(in, field, bytes == FieldBytes::Kept) && !in.readFailed();
+}
+
+FieldValue valueOf(const RawField& field, InputFile& in) {
+    if (field.quoted)
+        return FieldValue::text(in.decode(field.bytes));
+    if (field.bytes.isEmpty())
         return FieldValue();
-    const char* data = bytes.constData();
-    if (const auto number = parseDecimal(data, data + len))
+    const char* data = field.bytes.constData();
+    if (const auto number = parseDecimal(data, data + field.bytes.size()))
         return FieldValue::number(*number);
-    return FieldValue::text(in.decode(QByteArrayView(data, len)));
+    return FieldValue::text(in.decode(field.bytes));
+}
+
+std::optional<FieldValue> readField(InputFile& in) {
+    RawField field;
+    if (!readRawField(in, field))
+        return std::nullopt;
+    return valueOf(field, in);
 }
 
 bool skipField(InputFile& in) {
-    bool quoted = false;
-    return scanField(in, nullptr, quoted) && !in.readFailed();
+    RawField field;
+    return scanField(in, field, false) && !in.readFailed();
 }
 
 std::optional<FieldValue> readField(SequentialFiles& files, int number) {

@@ -12,6 +12,8 @@
 
 #include "testfile/fieldvalue.h"
 
+#include <QByteArray>
+
 #include <optional>
 
 namespace orvista {
@@ -22,6 +24,24 @@ class SequentialFiles;
 // Reads the next field; nullopt at the end of the file (nothing left to read) or when the
 // file cannot be read further.
 std::optional<FieldValue> readField(InputFile& in);
+
+// A field as the reader finds it, before it is given a value: for a caller that must know
+// where each field stands and decodes only the few it needs.
+struct RawField {
+    QByteArray bytes;        // the text between the quotes, or the bare field less its blanks
+    bool quoted = false;     // began with a double quote
+    qint64 start = 0;        // file offset of its first byte, leading blanks included
+    qint64 contentStart = 0; // ... and after the leading blanks
+    char first = 0;          // the byte there; 0 at the end of the file
+    bool endsLine = false;   // ended by a line end (not a comma or the end of the file)
+};
+enum class FieldBytes { Kept, Dropped };
+// The next field, as readField would read it; false where readField gives nullopt, and
+// `field` is then as it was. With FieldBytes::Dropped its bytes are not collected (and
+// `bytes` stays empty), for a field whose place alone matters.
+bool readRawField(InputFile& in, RawField& field, FieldBytes bytes = FieldBytes::Kept);
+// The value readField gives for that field.
+FieldValue valueOf(const RawField& field, InputFile& in);
 // Passes over the next field without decoding it; false where readField gives nullopt.
 bool skipField(InputFile& in);
 

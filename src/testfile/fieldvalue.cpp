@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace orvista {
 
@@ -55,29 +57,48 @@ FieldValue operator+(const FieldValue& a, const FieldValue& b) {
     return FieldValue::number(a.toNumber() + b.toNumber());
 }
 
-std::optional<double> parseDecimal(const char* begin, const char* end) {
+double decimalOrNan(const char* begin, const char* end) {
+    constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
     const char* p = begin;
-    if (p < end && *p == '-')
+    const bool negative = p < end && *p == '-';
+    if (negative)
         ++p;
-    const char* digits = p;
-    while (p < end && *p >= '0' && *p <= '9')
-        ++p;
-    if (p == digits)
-        return std::nullopt;
-    if (p < end && *p == '.') {
-        const char* fraction = ++p;
+    // The digits are gathered as one whole number on the way (it wraps harmlessly when long).
+    std::uint64_t whole = 0;
+    const auto digitsFrom = [&](const char* from) {
         while (p < end && *p >= '0' && *p <= '9')
-            ++p;
-        if (p == fraction)
-            return std::nullopt;
+            whole = whole * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        return p - from;
+    };
+    qsizetype digits = digitsFrom(p);
+    if (digits == 0)
+        return notANumber;
+    qsizetype places = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        places = digitsFrom(p);
+        if (places == 0)
+            return notANumber;
+        digits += places;
     }
     if (p != end)
-        return std::nullopt;
-    double value = 0;
-    const auto [last, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || last != end || !std::isfinite(value))
-        return std::nullopt; // too large for a double: kept as text
-    return value;
+        return notANumber;
+    // Up to 15 digits, the whole number and the power of ten of the fraction are both exact
+    // doubles, so one division rounds correctly: the value from_chars gives, without its cost
+    // on the short numbers scores are.
+    static constexpr double powersOfTen[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digits > 15) {
+        double value = 0;
+        const auto [last, ec] = std::from_chars(begin, end, value);
+        if (ec != std::errc() || last != end || !std::isfinite(value))
+            return notANumber; // too large for a double: kept as text
+        return value;
+    }
+    double value = static_cast<double>(whole);
+    if (places > 0)
+        value /= powersOfTen[places];
+    return negative ? -value : value;
 }
 
 std::optional<double> parseDecimal(QStringView text) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cmath>
 #include <optional>
 
 namespace orvista {
@@ -40,7 +41,16 @@ FieldValue operator+(const FieldValue& a, const FieldValue& b);
 // Rule of the field syntax for numbers: optional minus, digits, optionally a point and
 // digits; nothing else (no plus sign, exponent, hexadecimal or blanks inside).
 std::optional<double> parseDecimal(QStringView text);
-std::optional<double> parseDecimal(const char* begin, const char* end);
+// The same for bytes, as a NaN when they are not a number (a number read is always finite):
+// a double comes back in a register, where an optional is built in memory and read back
+// more slowly than the short numbers of scores take to convert.
+double decimalOrNan(const char* begin, const char* end);
+inline std::optional<double> parseDecimal(const char* begin, const char* end) {
+    const double value = decimalOrNan(begin, end);
+    if (std::isnan(value))
+        return std::nullopt;
+    return value;
+}
 
 QString formatNumber(double value);
 

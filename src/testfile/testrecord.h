@@ -9,6 +9,7 @@ namespace orvista {
 
 class InputFile;
 class SequentialFiles;
+struct RawField;
 
 inline const QString headerMarker = QStringLiteral("Ответ");
 inline const QString closingMarker = QStringLiteral("Теперь можно нажать Ответ");
@@ -27,6 +28,9 @@ enum class RecordKind { Header, Closing, QuestionOrWrapUp };
 // By exact comparison of field 1 as text: every character, case distinguished.
 RecordKind kindOf(const TestRecord& record);
 RecordKind kindOfText(const QString& field1);
+// The same for field 1 as read but not yet given its value, comparing its bytes with the
+// markers' bytes in the file's encoding, so that a question's text need not be decoded.
+RecordKind kindOfField(const RawField& field1, InputFile& in);
 
 // Reads fields 1 to 7 in turn. When the file ends part-way, the fields read so far have
 // their new values, the others keep theirs, and the read fails.

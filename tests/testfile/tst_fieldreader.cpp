@@ -64,6 +64,12 @@ void TestFieldReader::fields_data() {
     QTest::newRow("negative") << bytes("-3") << QStringList{"N -3"};
     QTest::newRow("fraction") << bytes("2.5") << QStringList{"N 2.5"};
     QTest::newRow("minus zero") << bytes("-0") << QStringList{"N 0"};
+    // Short numbers are converted by a quicker way than long ones: both round alike.
+    QTest::newRow("tenth") << bytes("0.1,-0.3") << QStringList{"N 0.1", "N -0.3"};
+    QTest::newRow("15 digits") << bytes("123456789012.345") << QStringList{"N 123456789012.345"};
+    QTest::newRow("15 digits, fraction") << bytes("0.00000000000123") << QStringList{"N 1.23e-12"};
+    QTest::newRow("16 digits") << bytes("9007199254740993") << QStringList{"N 9007199254740992"};
+    QTest::newRow("leading zeros") << bytes("007.50") << QStringList{"N 7.5"};
     QTest::newRow("blanks and tabs around") << bytes(" \t12 \t,x") << QStringList{"N 12", "T x"};
     QTest::newRow("quoted digits") << bytes("\"12\"") << QStringList{"T 12"};
     QTest::newRow("exponent") << bytes("1e3") << QStringList{"T 1e3"};

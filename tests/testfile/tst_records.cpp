@@ -120,6 +120,7 @@ void TestRecords::kinds_data() {
     QTest::newRow("closing, two blanks")
         << QStringLiteral("\"Теперь  можно нажать Ответ\"") << question;
     QTest::newRow("number") << QStringLiteral("0") << question;
+    QTest::newRow("as long as the header") << QStringLiteral("Вопрос") << question;
     QTest::newRow("empty") << QString() << question;
 }
 
@@ -132,6 +133,11 @@ void TestRecords::kinds() {
         TestRecord record;
         QVERIFY(readRecord(*in, record));
         QCOMPARE(int(kindOf(record)), kind);
+        // The checker's way, by the field's bytes, finds the same.
+        auto again = openBytes(dir_, input + ",0\r\n");
+        RawField raw;
+        QVERIFY(readRawField(*again, raw));
+        QCOMPARE(int(kindOfField(raw, *again)), kind);
     }
 }
 

@@ -1,11 +1,16 @@
-// The checker over one small file per finding, and the sample tests (which must be clean).
+// The checker over one small file per finding, its report and explanation, and the sample
+// tests (which must be clean).
 
 #include "checker.h"
+#include "report.h"
+#include "support/ansibytes.h"
+#include "textpositions.h"
+#include "wording.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,10 +18,9 @@ using namespace orvista;
 
 namespace {
 
+// The fixtures below are written in UTF-8 source; the program's files are Windows-1251.
 QByteArray cp1251(const char* utf8) {
-    QByteArray out;
-    QStringEncoder enc("windows-1251");
-    return enc.encode(QString::fromUtf8(utf8));
+    return testsupport::ansi(QString::fromUtf8(utf8));
 }
 
 // A clean two-question test; limits 10, 10, 20, 20, 30; every option scores 0, 5 or 10.
@@ -26,6 +30,25 @@ const char* const cleanTest = "\"Ответ\",0,10,10,20,20,30\r\n"
                               "\"W\",\"\",0,\"\",10,\"\",20\r\n"
                               "\"Теперь можно нажать Ответ\",\"r1\",\"r2\",\"r3\",\"r4\",,\r\n";
 
+// Five questions scoring 0, 1 or 2, with the limits given: totals 0 to 10, each end one way
+// in 243 of answering at random.
+QByteArray fiveQuestions(const char* limits) {
+    QByteArray out = "\"Ответ\",0," + QByteArray(limits) + "\r\n\"Q1\",a,0,b,0,c,0\r\n";
+    for (int i = 2; i <= 5; ++i)
+        out += "\"Q" + QByteArray::number(i) + "\",a,0,b,1,c,2\r\n";
+    out += "\"W\",,0,,1,,2\r\n\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n";
+    return cp1251(out.constData());
+}
+
+// The two-question example of the authors' guide.
+const char* const guideExample =
+    "\"Ответ\",0,6,6,12,12,17\r\n"
+    "\"Первый вопрос?\",\"Вариант 1\",0,\"Вариант 2\",0,\"Вариант 3\",0\r\n"
+    "\"Второй вопрос?\",\"Вариант 1\",2,\"Вариант 2\",1,\"Вариант 3\",0\r\n"
+    "\"Вы ответили на все вопросы.\",\"\",0,\"\",1,\"\",2\r\n"
+    "\"Теперь можно нажать Ответ\",\"Результат 1\",\"Результат 2\",\"Результат 3\","
+    "\"Результат 4\",\"\",\"\"\r\n";
+
 } // namespace
 
 class CheckerTest : public QObject {
@@ -34,6 +57,14 @@ private slots:
     void findings_data();
     void findings();
     void bandMapping();
+    void cutShortClosingKeepsFieldsBefore();
+    void shares();
+    void percentText_data();
+    void percentText();
+    void explanation_data();
+    void explanation();
+    void positions_data();
+    void positions();
     void samplesAreClean_data();
     void samplesAreClean();
     void commandLine();
@@ -103,6 +134,20 @@ void CheckerTest::findings_data() {
         << cp1251(QByteArray(cleanTest).replace(",10,10,20,20,30", ",10,10,20,20,99").constData())
         << QStringLiteral("результат 4 не выбирается") << 0;
     QTest::newRow("empty file") << QByteArray() << QStringLiteral("файл пуст") << 0;
+    // Only marker letters and blanks: the checker decodes such a field to compare it.
+    QTest::newRow("marker with a no-break space")
+        << QByteArray(cleanTest).replace("\"Ответ\",0", "\"\xc2\xa0Ответ\",0") // UTF-8 file
+        << QStringLiteral("похоже на метку") << 1;
+    QTest::newRow("marker in capitals, UTF-8")
+        << QByteArray(cleanTest).replace("\"Теперь можно нажать Ответ\"",
+                                         "\"ТЕПЕРЬ МОЖНО  НАЖАТЬ ОТВЕТ\"")
+        << QStringLiteral("похоже на метку") << 5;
+    QTest::newRow("result nearly never")
+        << fiveQuestions("1,1,5,5,10")
+        << QStringLiteral("результат 4 почти никому не выпадет: 0,4 % при случайных ответах") << 0;
+    QTest::newRow("result nearly always")
+        << fiveQuestions("9,9,10,10,11")
+        << QStringLiteral("результат 1 выпадет почти всем: 97,5 % при случайных ответах") << 0;
 }
 
 void CheckerTest::findings() {
@@ -142,6 +187,148 @@ void CheckerTest::bandMapping() {
     QCOMPARE(report.maximumTotal, 16.0);
 }
 
+// The program's record keeps, in the fields a record cut short does not reach, the values of
+// the record before: so do the result texts the checker reports.
+void CheckerTest::cutShortClosingKeepsFieldsBefore() {
+    const QByteArray test = cp1251("\"Ответ\",0,10,10,20,20,30\r\n"
+                                   "\"Q1\",\"a\",0,\"b\",0,\"c\",0\r\n"
+                                   "\"W\",\"x\",0,\"y\",10,\"z\",20\r\n"
+                                   "\"Теперь можно нажать Ответ\",\"r1\"");
+    const CheckReport report = checkTestFile(write(test));
+    QCOMPARE(report.resultTexts[0], QStringLiteral("r1"));
+    QCOMPARE(report.resultTexts[1], QStringLiteral("0"));
+    QCOMPARE(report.resultTexts[2], QStringLiteral("y"));
+    QCOMPARE(report.resultTexts[3], QStringLiteral("10"));
+}
+
+// Each result's share under random answers, by the runner's band tests: the clean test's
+// nine ways of answering give totals 0, 5 (result 1), 10, 10, 15 (2), 20, 20, 25 (3), 30 (4).
+void CheckerTest::shares() {
+    const CheckReport report = checkTestFile(write(cp1251(cleanTest)));
+    QVERIFY(report.sharesKnown);
+    QVERIFY(report.chances.exact);
+    QCOMPARE(report.scoredQuestions, 2);
+    const std::array<double, 5> expected = {0, 2 / 9., 3 / 9., 3 / 9., 1 / 9.};
+    for (size_t r = 0; r < expected.size(); ++r)
+        QCOMPARE(report.shares[r] + 1, expected[r] + 1);
+    const QString text = formatReport(QStringLiteral("t"), report);
+    QVERIFY2(text.contains(QStringLiteral("t:   результат 1: 22,2 % при случайных ответах\n")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("t:   результат 4: 11,1 % при случайных ответах\n")));
+    QVERIFY(!text.contains(QStringLiteral("нет результата")));
+    QVERIFY(!text.contains(QStringLiteral("приближённые")));
+
+    // Two far-apart options make the exact count too long: the report says so.
+    const QByteArray wide = cp1251("\"Ответ\",0,10,10,20,20,30\r\n"
+                                   "\"Q1\",a,0,b,0,c,0\r\n"
+                                   "\"W\",,0,,1,,8000000\r\n"
+                                   "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n");
+    const CheckReport approximate = checkTestFile(write(wide));
+    QVERIFY(!approximate.chances.exact);
+    QVERIFY(
+        formatReport(QStringLiteral("t"), approximate).contains(QStringLiteral("приближённые")));
+}
+
+void CheckerTest::percentText_data() {
+    QTest::addColumn<double>("share");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("none") << 0.0 << QStringLiteral("0 %");
+    QTest::newRow("all") << 1.0 << QStringLiteral("100 %");
+    QTest::newRow("a third of a per cent") << 0.003 << QStringLiteral("0,3 %");
+    QTest::newRow("half") << 0.5 << QStringLiteral("50,0 %");
+    QTest::newRow("tiny") << 0.0004 << QStringLiteral("меньше 0,1 %");
+    QTest::newRow("nearly all") << 0.99995 << QStringLiteral("больше 99,9 %");
+    // Rounded to one decimal these would read as on the other side of 1 % and 90 %.
+    QTest::newRow("just below 1 %") << 0.0096 << QStringLiteral("0,96 %");
+    QTest::newRow("just above 90 %") << 0.9004 << QStringLiteral("90,04 %");
+}
+
+void CheckerTest::percentText() {
+    QFETCH(double, share);
+    QFETCH(QString, text);
+    QCOMPARE(orvista::percentText(share), text);
+}
+
+void CheckerTest::explanation_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("the guide's example")
+        << cp1251(guideExample)
+        << QStringList{
+               "t: вопрос 1 (строка 2) «Первый вопрос?»: 1 → 2, 2 → 1, 3 → 0 (баллы в строке 3)",
+               "t: вопрос 2 (строка 3) «Второй вопрос?»: 1 → 0, 2 → 1, 3 → 2 (баллы в строке 4)",
+               "t: завершение (строка 4) «Вы ответили на все вопросы.»: выбор на этом экране не "
+               "засчитывается"};
+    // One field to a line; question 1's own scores, which count only for a choice made
+    // before the first press, are pointed out.
+    QTest::newRow("one field to a line")
+        << cp1251("\"Ответ\"\n0\n10\n10\n20\n20\n30\n"
+                  "\"Q1\"\na\n1\nb\n0\nc\n0\n"
+                  "\"W\"\n\n5\n\n-2.5\n\n\n"
+                  "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\n")
+        << QStringList{"t: вопрос 1 (строка 8) «Q1»: баллы его собственной записи засчитываются, "
+                       "только если вариант выбран до начала теста: 1 → 1, 2 → 0, 3 → 0 (баллы в "
+                       "строках 10, 12, 14)",
+                       "t: вопрос 1 (строка 8) «Q1»: 1 → 5, 2 → -2.5, 3 → 0 (баллы в строках 17, "
+                       "19, 21)",
+                       "t: завершение (строка 15) «W»: выбор на этом экране не засчитывается"};
+    // The only screen is the wrap-up: its own scores count only before the start.
+    QTest::newRow("no question")
+        << cp1251("\"Ответ\",0,1,1,2,2,3\r\n\"W\",a,1,b,2,c,3\r\n"
+                  "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n")
+        << QStringList{"t: завершение (строка 2) «W»: баллы его собственной записи засчитываются, "
+                       "только если вариант выбран до начала теста: 1 → 1, 2 → 2, 3 → 3 (баллы в "
+                       "строке 2)",
+                       "t: завершение (строка 2) «W»: выбор на этом экране не засчитывается"};
+    // A header after question 1 does not break the chain of scores.
+    QTest::newRow("header out of place")
+        << cp1251("\"Q1\",a,0,b,0,c,0\r\n\"Ответ\",0,10,10,20,20,30\r\n"
+                  "\"W\",,3,,2,,1\r\n\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n")
+        << QStringList{"t: вопрос 1 (строка 1) «Q1»: 1 → 3, 2 → 2, 3 → 1 (баллы в строке 3)",
+                       "t: завершение (строка 3) «W»: выбор на этом экране не засчитывается"};
+}
+
+void CheckerTest::explanation() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    const CheckReport report = checkTestFile(write(bytes), {true});
+    QCOMPARE(formatExplanation(QStringLiteral("t"), report),
+             lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void CheckerTest::positions_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QList<qint64>>("offsets");
+    QTest::addColumn<QList<qint64>>("expected"); // line and column of each offset in turn
+
+    QTest::newRow("line ends") << QByteArray("ab\r\ncd\ne\rf") << false
+                               << QList<qint64>{9, 0, 4, 1, 7}
+                               << QList<qint64>{4, 1, 1, 1, 2, 1, 1, 2, 3, 1};
+    QTest::newRow("windows-1251") << cp1251("ЖЖ,x") << false << QList<qint64>{3}
+                                  << QList<qint64>{1, 4};
+    QTest::newRow("utf-8 with a mark")
+        << QByteArray("\xef\xbb\xbf") + QByteArray("ЖЖ,x\nЖ,y") << true << QList<qint64>{3, 8, 13}
+        << QList<qint64>{1, 1, 1, 4, 2, 3};
+    QTest::newRow("past the end") << QByteArray("ab") << false << QList<qint64>{5, -1}
+                                  << QList<qint64>{0, 0, 0, 0};
+}
+
+void CheckerTest::positions() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QFETCH(QList<qint64>, offsets);
+    QFETCH(QList<qint64>, expected);
+    const QList<TextPosition> at =
+        positionsOf(write(bytes), utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1251, offsets);
+    QList<qint64> got;
+    for (const TextPosition& p : at)
+        got << p.line << p.column;
+    QCOMPARE(got, expected);
+}
+
 void CheckerTest::samplesAreClean_data() {
     QTest::addColumn<QString>("path");
     const QDir samples(QStringLiteral(ORVISTA_SOURCE_DIR "/data/tests"));
@@ -165,31 +352,53 @@ void CheckerTest::commandLine() {
     struct Case {
         QStringList args;
         int status;
+        QString output; // a piece of what it prints, when given
+        QString map;    // a picture it must leave, when given
     };
     const QString clean = write(cp1251(cleanTest), QStringLiteral("clean.tst"));
     const QString dirty =
         write(cp1251("\"Ответ\",0,1,1,2,2,3\r\n\"Q\",\"a\",1"), QStringLiteral("dirty.tst"));
-    const QList<Case> cases = {{{clean}, 0},
-                               {{QStringLiteral("--quiet"), dirty}, 1},
-                               {{clean, dir_.filePath(QStringLiteral("missing.tst"))}, 2},
-                               {{dir_.path()}, 2},
-                               {{QStringLiteral("--help")}, 0}};
+    const QString png = dir_.filePath(QStringLiteral("map.png"));
+    const QString svg = dir_.filePath(QStringLiteral("map.svg"));
+    const QString notDrawn = dir_.filePath(QStringLiteral("none.png"));
+    const QList<Case> cases = {
+        {{clean}, 0, QStringLiteral("результат 2: 33,3 % при случайных ответах"), {}},
+        {{QStringLiteral("--quiet"), dirty}, 1, {}, {}},
+        {{clean, dir_.filePath(QStringLiteral("missing.tst"))}, 2, {}, {}},
+        {{dir_.path()}, 2, {}, {}},
+        {{QStringLiteral("--help")}, 0, QStringLiteral("--explain"), {}},
+        {{QStringLiteral("--explain"), clean},
+         0,
+         QStringLiteral("clean.tst: вопрос 2 (строка 3)"),
+         {}},
+        {{QStringLiteral("--quiet"), QStringLiteral("--map"), png, clean}, 0, {}, png},
+        {{QStringLiteral("--map=") + svg, clean}, 0, {}, svg},
+        // A map is drawn for one test, and only for one with its header and closing record.
+        {{QStringLiteral("--map"), notDrawn, clean, clean}, 2, {}, {}},
+        {{QStringLiteral("--map"), notDrawn, dirty}, 2, {}, {}},
+        {{QStringLiteral("--frobnicate"), clean}, 2, {}, {}}};
     for (const Case& c : cases) {
         QProcess p;
         p.start(tool, c.args);
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), c.status);
+        const QString output = QString::fromUtf8(p.readAllStandardOutput());
         if (c.args.contains(QStringLiteral("--quiet")))
-            QVERIFY(p.readAllStandardOutput().isEmpty());
+            QVERIFY(output.isEmpty());
+        if (!c.output.isEmpty())
+            QVERIFY2(output.contains(c.output), qPrintable(output));
+        if (!c.map.isEmpty())
+            QVERIFY(!QImage(c.map).isNull());
     }
+    QVERIFY(!QFile::exists(notDrawn));
 }
 
 void CheckerTest::largeFile() {
-    // About 50 MB of questions: the analysis stays linear.
+    // More questions than a count of totals or chances could keep one by one.
     QByteArray body = cp1251("\"Ответ\",0,10,10,20,20,30\r\n");
     const QByteArray question = "\"Question text, long enough to be realistic for a test author\","
                                 "\"yes\",1,\"maybe\",2,\"no\",3\r\n";
-    const int n = 50 * 1024 * 1024 / question.size();
+    const int n = 1024 * 1024 / question.size();
     body.reserve(body.size() + question.size() * n + 100);
     for (int i = 0; i < n; ++i)
         body += question;
@@ -200,5 +409,5 @@ void CheckerTest::largeFile() {
     QCOMPARE(report.maximumTotal, 3.0 * n);
 }
 
-QTEST_GUILESS_MAIN(CheckerTest)
+QTEST_MAIN(CheckerTest)
 #include "tst_checker.moc"

@@ -3,9 +3,12 @@
 // or nothing when no option was chosen. Kept as disjoint ranges of whole multiples of a
 // common step, which stays small however long the test is.
 
+#include "testfile/scorebands.h"
+
 #include <QList>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace orvista {
@@ -27,10 +30,27 @@ public:
     double maximum() const { return max_; }
 
 private:
-    QList<std::array<std::int64_t, 3>> records_;
+    // The sets of choices in thousandths, each with the number of records that offer it: the
+    // order of the records does not change what they add up to.
+    std::map<std::array<std::int64_t, 3>, qint64> records_;
+    std::int64_t step_ = 0; // of all scores, in thousandths; 0 while all are 0
     bool exact_ = true;
     double min_ = 0;
     double max_ = 0;
 };
+
+// Totals from `from` to `to` (every total on the step in between) give result `result`
+// (1 to 4), or no result when `result` is 0.
+struct TotalsResult {
+    double from = 0;
+    double to = 0;
+    int result = 0;
+};
+
+// The totals of `ranges`, on multiples of `step` from each range's start, in runs that
+// select the same result by the runner's band tests; a limit that is itself a total
+// stands alone where its result differs from its neighbours'.
+QList<TotalsResult> totalsByResult(const QList<ReachableTotals::Range>& ranges, double step,
+                                   const ScoreBands& bands);
 
 } // namespace orvista

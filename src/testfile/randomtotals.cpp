@@ -1,0 +1,189 @@
+#include "testfile/randomtotals.h"
+
+#include "testfile/reachabletotals.h"
+#include "testfile/scorestep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace orvista {
+
+namespace {
+
+// Chances below this are dropped as the count goes on: far below anything a share shows,
+// and above the range where arithmetic on doubles slows down.
+constexpr double negligible = 1e-280;
+
+// Where the scores have no common step in thousandths, the totals are only known
+// approximately anyway: they are taken on this step, or a coarser one for huge scores.
+constexpr double fineStep = 1 / thousandthsPerPoint;
+constexpr double fineTotalsLimit = 1e12;
+
+// The normal chance of a total between a and b.
+double normalBetween(double a, double b, double mean, double deviation) {
+    if (deviation <= 0)
+        return a <= mean && mean < b ? 1 : 0;
+    const double za = (a - mean) / (deviation * std::sqrt(2.0));
+    const double zb = (b - mean) / (deviation * std::sqrt(2.0));
+    // From the nearer tail, so that small chances far from the mean keep their digits.
+    if (za >= 0)
+        return 0.5 * (std::erfc(za) - std::erfc(zb));
+    if (zb <= 0)
+        return 0.5 * (std::erfc(-zb) - std::erfc(-za));
+    return 1 - 0.5 * std::erfc(-za) - 0.5 * std::erfc(zb);
+}
+
+// One more question, whose options add `shifts` (sorted, in steps) to the total: `current`
+// becomes the chances with it, nonzero only within lo..hi; `next` is room to work in.
+void convolve(std::vector<double>& current, std::vector<double>& next, qint64& lo, qint64& hi,
+              const std::array<qint64, 3>& shifts) {
+    const qint64 newHi = hi + shifts[2];
+    std::fill(next.begin() + lo, next.begin() + newHi + 1, 0.0);
+    for (size_t i = 0; i < 3; ++i) {
+        if (i > 0 && shifts[i] == shifts[i - 1])
+            continue;
+        const double weight =
+            static_cast<double>(std::count(shifts.begin(), shifts.end(), shifts[i])) / 3;
+        double* out = next.data() + shifts[i];
+        const double* in = current.data();
+        for (qint64 k = lo; k <= hi; ++k)
+            out[k] += weight * in[k];
+    }
+    hi = newHi;
+    for (qint64 k = lo; k <= hi; ++k)
+        if (next[k] < negligible)
+            next[k] = 0;
+    while (lo < hi && next[lo] == 0)
+        ++lo;
+    while (hi > lo && next[hi] == 0)
+        --hi;
+    current.swap(next);
+}
+
+} // namespace
+
+double TotalChances::chanceOf(qint64 from, qint64 to) const {
+    from = std::max<qint64>(from, 0);
+    to = std::min(to, count - 1);
+    if (from > to)
+        return 0;
+    if (exact)
+        return std::accumulate(chance.begin() + from, chance.begin() + to + 1, 0.0);
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double a = from == 0 ? -infinity : total(from) - step / 2;
+    const double b = to == count - 1 ? infinity : total(to) + step / 2;
+    return normalBetween(a, b, mean, deviation);
+}
+
+void RandomTotals::addQuestion(double score1, double score2, double score3) {
+    ++questionCount_;
+    const double scores[] = {score1, score2, score3};
+    lowest_ += std::min({score1, score2, score3});
+    highest_ += std::max({score1, score2, score3});
+    const double mean = (score1 + score2 + score3) / 3;
+    mean_ += mean;
+    for (double s : scores)
+        variance_ += (s - mean) * (s - mean) / 3;
+    if (fine_)
+        return;
+
+    const auto sorted = sortedInThousandths(score1, score2, score3);
+    if (!sorted) {
+        fine_ = true;
+        questions_ = {};
+        return;
+    }
+    const std::array<std::int64_t, 3>& scaled = *sorted;
+    lowestScaled_ += scaled[0];
+    spanScaled_ += scaled[2] - scaled[0];
+    spansSummed_ += static_cast<double>(spanScaled_);
+    // Each question adds its lowest score and a multiple of the common step of the
+    // differences, so that step is also the one between the totals. Scores seen before
+    // cannot change it.
+    const auto [known, added] = questions_.try_emplace(scaled, 0);
+    ++known->second;
+    if (added)
+        for (std::int64_t s : scaled)
+            step_ = std::gcd(step_, s - scaled[0]);
+}
+
+double RandomTotals::exactWork() const {
+    if (fine_)
+        return std::numeric_limits<double>::infinity();
+    const double steps = step_ > 0 ? spansSummed_ / static_cast<double>(step_) : 0;
+    return steps + questionCount_;
+}
+
+bool RandomTotals::countsExactly() const {
+    return !fine_ && (step_ == 0 || spanScaled_ / step_ < exactTotalsLimit) &&
+           exactWork() <= workLimit_;
+}
+
+TotalChances RandomTotals::chances() const {
+    if (countsExactly())
+        return exactChances();
+
+    TotalChances c;
+    c.exact = false;
+    c.mean = mean_;
+    c.deviation = std::sqrt(variance_);
+    if (!fine_) {
+        c.lowest = fromThousandths(lowestScaled_);
+        c.step = fromThousandths(step_);
+        c.count = spanScaled_ / step_ + 1;
+    } else if (!std::isfinite(highest_ - lowest_)) {
+        c.lowest = 0; // scores beyond any sum: nothing sensible to show
+    } else {
+        c.lowest = lowest_;
+        c.step = std::max(fineStep, (highest_ - lowest_) / fineTotalsLimit);
+        c.count = static_cast<qint64>(std::ceil((highest_ - lowest_) / c.step)) + 1;
+    }
+    return c;
+}
+
+TotalChances RandomTotals::exactChances() const {
+    TotalChances c;
+    c.mean = mean_;
+    c.deviation = std::sqrt(variance_);
+    c.lowest = fromThousandths(lowestScaled_);
+    if (step_ == 0) {
+        c.chance = {1.0};
+        return c;
+    }
+    c.step = fromThousandths(step_);
+    c.count = spanScaled_ / step_ + 1;
+
+    std::vector<double> current(static_cast<size_t>(c.count), 0.0);
+    std::vector<double> next(current.size(), 0.0);
+    current[0] = 1;
+    qint64 lo = 0; // the chances outside lo..hi are zero
+    qint64 hi = 0;
+    for (const auto& [q, times] : questions_) {
+        std::array<qint64, 3> shifts{};
+        for (size_t i = 0; i < 3; ++i)
+            shifts[i] = (q[i] - q[0]) / step_;
+        for (qint64 time = 0; time < times; ++time)
+            convolve(current, next, lo, hi, shifts);
+    }
+    // What lies outside lo..hi is left over from earlier questions.
+    std::fill(current.begin(), current.begin() + lo, 0.0);
+    std::fill(current.begin() + hi + 1, current.end(), 0.0);
+    c.chance = std::move(current);
+    return c;
+}
+
+std::array<double, 5> resultShares(const TotalChances& chances, const ScoreBands& bands) {
+    std::array<double, 5> shares{};
+    const QList<TotalsResult> runs =
+        totalsByResult({{chances.lowest, chances.highest()}}, chances.step, bands);
+    const auto index = [&](double total) {
+        return std::llround((total - chances.lowest) / chances.step);
+    };
+    for (const TotalsResult& run : runs)
+        shares[static_cast<size_t>(run.result)] += chances.chanceOf(index(run.from), index(run.to));
+    return shares;
+}
+
+} // namespace orvista
