@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace orvista {
 
@@ -55,8 +56,14 @@ void Program::wireMain() {
 void Program::wireChooser() {
     form1_.showChooser = unlessEnded([this] { chooser_.show(); });
     QObject::connect(&chooser_, &Form2::testOpened, &chooser_, [this] {
-        if (!ended_)
-            form1_.testOpened();
+        if (ended_)
+            return;
+        form1_.testOpened();
+        // The test is taken in the main window, by keys too: it comes to the front with the
+        // keyboard, where a window manager would hand the focus on to whichever window had it
+        // before the chooser (a results window from an earlier test).
+        if (form1_.isLoaded())
+            form1_.show();
     });
 }
 
@@ -68,7 +75,14 @@ void Program::wireResults() {
         form1_.unload();
         form1_.show();
     });
-    results_.showChooser = unlessEnded([this] { chooser_.show(); });
+    // The main window has just been mapped anew. A window manager keeps a window that only
+    // asks to be raised below it, so a chooser still on screen is mapped anew as well, after
+    // it, and comes up above it with the keyboard.
+    results_.showChooser = unlessEnded([this] {
+        if (chooser_.isLoaded() && chooser_.window()->isVisible())
+            chooser_.hide();
+        chooser_.show();
+    });
     results_.unloadMain = unlessEnded([this] { form1_.unload(); });
     results_.endProgram = unlessEnded([this] { end(); });
 }
