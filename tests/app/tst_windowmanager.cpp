@@ -60,7 +60,9 @@ bool WindowManagerTest::startProgram(Manager manager) {
 }
 
 quint32 WindowManagerTest::takeTestOnce() {
-    program_->pickAndConfirm(program_->openChooser());
+    if (!program_->pickAndConfirm(program_->openChooser()) ||
+        !program_->waitForKeyboard(program_->mainWindow()))
+        return 0;
     return program_->answerOneQuestion(QStringLiteral("1"));
 }
 
@@ -121,11 +123,7 @@ void WindowManagerTest::chooserAboveAfterNextTest() {
         },
         3000);
     QVERIFY2(chooserOnTop, "the chooser lies below the main window");
-    QVERIFY2(waitUntil([&] { return x_->focusWindow() == chooser; }, 3000),
-             qPrintable(QStringLiteral("focus %1 chooser %2 main %3")
-                            .arg(x_->focusWindow())
-                            .arg(chooser)
-                            .arg(main)));
+    QVERIFY2(program_->waitForKeyboard(chooser, 3000), "the chooser has not the keyboard");
     if (manager == Manager::Openbox)
         QCOMPARE(x_->activeWindow(), chooser);
 }
@@ -142,11 +140,9 @@ void WindowManagerTest::mainWindowAnswersAfterConfirm() {
     // first «Конечно !» closes the test before, the second opens the pick.
     const quint32 chooser = program_->openChooser();
     QVERIFY(chooser);
-    program_->pickAndConfirm(chooser, 2);
-    QVERIFY(waitUntil([&] { return !x_->isVisible(chooser); }));
+    QVERIFY(program_->pickAndConfirm(chooser, 2));
     const quint32 main = program_->mainWindow();
-    QVERIFY2(waitUntil([&] { return x_->focusWindow() == main; }, 3000),
-             "the main window has not the keyboard");
+    QVERIFY2(program_->waitForKeyboard(main, 3000), "the main window has not the keyboard");
     if (manager == Manager::Openbox)
         QCOMPARE(x_->activeWindow(), main);
 

@@ -104,7 +104,9 @@ QPoint X11PasteTest::reach(Control control, XSession& x, ProgramOnX& program) {
     if (control == Control::LookupNameBox) {
         x.click(program.onMain(ProgramOnX::printerButton));
     } else {
-        program.pickAndConfirm(program.openChooser());
+        if (!program.pickAndConfirm(program.openChooser()) ||
+            !program.waitForKeyboard(program.mainWindow()))
+            return {};
         const quint32 results = program.answerOneQuestion(QStringLiteral("1"));
         if (!results)
             return {};

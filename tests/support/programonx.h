@@ -44,11 +44,11 @@ public:
     // display's environment.
     bool start(const QProcessEnvironment& extra = {}) {
         QProcessEnvironment env = x_.environment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("ORVISTA_RUNTIME_DIR"), runtime_.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         for (const QString& name : extra.keys())
             env.insert(name, extra.value(name));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("ORVISTA_RUNTIME_DIR"), runtime_.path());
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(folder());
         process_.setProcessChannelMode(QProcess::MergedChannels);
@@ -117,15 +117,28 @@ public:
     }
 
     // Picks the first file of the chooser's list and confirms it with «Конечно !» as often
-    // as asked (twice when a test from before is still open).
-    void pickAndConfirm(quint32 chooser, int confirmations = 1) const {
+    // as asked (twice when a test from before is still open); true once the chooser has gone.
+    bool pickAndConfirm(quint32 chooser, int confirmations = 1) const {
+        if (!chooser)
+            return false;
         const QPoint origin = x_.clientGeometry(chooser).topLeft();
+        const QString countFile = QDir(folder()).filePath(QStringLiteral("tempa"));
+        QFile::remove(countFile);
         x_.click(origin + QPoint(160, 96)); // the first entry of File1
-        QThread::msleep(200);
-        for (int i = 0; i < confirmations; ++i) {
+        // The pick writes the question count.
+        if (!waitUntil([&] { return QFile::exists(countFile); }))
+            return false;
+        for (int i = 0; i < confirmations; ++i)
             x_.click(origin + QPoint(212, 228)); // Command1
-            QThread::msleep(200);
-        }
+        return waitUntil([&] { return !x_.isVisible(chooser); });
+    }
+
+    // The main window as it is now (a reload makes a new one).
+    quint32 currentMainWindow() const { return x_.findWindow(mainTitle()); }
+
+    // Waits until the window has the keyboard.
+    bool waitForKeyboard(quint32 window, int timeoutMs = 5000) const {
+        return waitUntil([&] { return x_.focusWindow() == window; }, timeoutMs);
     }
 
     // Answers a test of one question in the main window by keys: the option, then Enter
