@@ -27,6 +27,7 @@ protected:
             const QRect frame = window_.frameGeometry();
             if (frame.size() != window_.size()) {
                 // A window's position is that of its frame.
+                window_.removeEventFilter(this);
                 window_.move(screenMiddle() - QRect(QPoint(), frame.size()).center());
                 deleteLater();
             }
