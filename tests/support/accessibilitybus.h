@@ -90,10 +90,12 @@ public:
     }
 
     void stop() {
-        if (launcher_.state() != QProcess::NotRunning) {
-            ::kill(-static_cast<pid_t>(launcher_.processId()), SIGTERM);
+        // The group is named by the launcher's own pid; never 0, which would name ours.
+        const auto group = static_cast<pid_t>(launcher_.processId());
+        if (launcher_.state() != QProcess::NotRunning && group > 0) {
+            ::kill(-group, SIGTERM);
             if (!launcher_.waitForFinished(5000)) {
-                ::kill(-static_cast<pid_t>(launcher_.processId()), SIGKILL);
+                ::kill(-group, SIGKILL);
                 launcher_.waitForFinished();
             }
         }

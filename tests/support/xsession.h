@@ -1,8 +1,8 @@
 #pragma once
-// A private X display for what only X11 shows: an Xvfb of the test's own (the first free
-// display, told through -displayfd), with openbox managing its windows where a window manager
-// matters, and the X tools that drive and read it. Nothing owns a selection on a new display,
-// and nothing else draws on it, so sessions run side by side under ctest -j.
+// A private X display for what only X11 shows: an Xvfb of the test's own (on a free display
+// drawn at random, ready once it says so through -displayfd), with openbox managing its windows
+// where a window manager matters, and the X tools that drive and read it. Nothing owns a selection
+// on a new display, and nothing else draws on it, so sessions run side by side under ctest -j.
 //
 //     ORVISTA_REQUIRE_TOOLS(orvista::testsupport::xTools(XSession::Manager::Openbox));
 //     XSession x(XSession::Manager::Openbox);
@@ -15,7 +15,9 @@
 // a program may treat otherwise.
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -85,27 +87,16 @@ public:
     bool start() {
         if (!home_.isValid())
             return fail(QStringLiteral("no temporary folder"));
-        xvfb_ = std::make_unique<QProcess>();
-        xvfb_->setProcessChannelMode(QProcess::SeparateChannels);
-        xvfb_->setStandardErrorFile(QProcess::nullDevice());
-        const QRect s = screen();
-        xvfb_->start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                      QStringLiteral("0"),
-                      QStringLiteral("%1x%2x24").arg(s.width()).arg(s.height()),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!xvfb_->waitForStarted())
-            return fail(QStringLiteral("Xvfb did not start: ") + xvfb_->errorString());
-        // Xvfb writes its display number to the descriptor once it accepts clients.
-        QByteArray number;
-        QDeadlineTimer deadline(20000);
-        while (!number.contains('\n')) {
-            if (deadline.hasExpired() || xvfb_->state() != QProcess::Running)
-                return fail(QStringLiteral("Xvfb did not tell its display"));
-            xvfb_->waitForReadyRead(100);
-            number += xvfb_->readAllStandardOutput();
+        // A display number is drawn from a wide range rather than taken as the lowest free
+        // one: a server that is just ending removes its socket file late, and would take it
+        // from a new server on the same number that another test started at that moment.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const int number = QRandomGenerator::global()->bounded(firstDisplay, lastDisplay);
+            if (startXvfb(number))
+                break;
         }
-        display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+        if (display_.isEmpty())
+            return fail(QStringLiteral("no Xvfb could be started"));
         if (manager_ == Manager::Openbox && !startOpenbox())
             return false;
         return true;
@@ -272,6 +263,39 @@ public:
     }
 
 private:
+    static constexpr int firstDisplay = 200;
+    static constexpr int lastDisplay = 900;
+
+    // Xvfb on that display, ready once it writes the number to the descriptor it is given;
+    // false when the number is taken.
+    bool startXvfb(int number) {
+        const QString display = QLatin1Char(':') + QString::number(number);
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return false;
+        xvfb_ = std::make_unique<QProcess>();
+        xvfb_->setStandardErrorFile(QProcess::nullDevice());
+        const QRect s = screen();
+        xvfb_->start(QStringLiteral("Xvfb"),
+                     {display, QStringLiteral("-displayfd"), QStringLiteral("1"),
+                      QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("%1x%2x24").arg(s.width()).arg(s.height()),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!xvfb_->waitForStarted())
+            return false;
+        QByteArray said;
+        QDeadlineTimer deadline(20000);
+        while (!said.contains('\n')) {
+            if (deadline.hasExpired() || xvfb_->state() != QProcess::Running) {
+                stop();
+                return false;
+            }
+            xvfb_->waitForReadyRead(100);
+            said += xvfb_->readAllStandardOutput();
+        }
+        display_ = display;
+        return true;
+    }
+
     bool fail(const QString& why) {
         error_ = why;
         stop();
