@@ -65,6 +65,7 @@ void X11PasteTest::pastes() {
     QVERIFY2(program.start(), qPrintable(program.error()));
 
     const QPoint middleClickAt = reach(control, x, program);
+    QVERIFY2(!middleClickAt.isNull(), "the control did not come up");
     QVERIFY2(program.isRunning(), qPrintable(program.report()));
     const QString before = textOf(x);
     QVERIFY(!before.isEmpty());
