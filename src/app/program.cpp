@@ -68,7 +68,12 @@ void Program::wireChooser() {
 }
 
 void Program::wireResults() {
-    form1_.showResults = unlessEnded([this] { results_.show(); });
+    // A results window from an earlier test may still be open: it is loaded afresh, so that
+    // it shows, and saves, the result just handed on rather than the one it was loaded with.
+    form1_.showResults = unlessEnded([this] {
+        results_.unload();
+        results_.show();
+    });
     results_.clearMainText = unlessEnded([this] { form1_.clearQuestionText(); });
     // Next test: the main window is loaded afresh, which starts a new test.
     results_.reloadMain = unlessEnded([this] {

@@ -59,7 +59,7 @@ public:
         }
         main_ = x_.waitForWindow(mainTitle());
         if (!main_) {
-            error_ = QStringLiteral("no main window came up. ") + report();
+            error_ = QStringLiteral("no main window came up. ") + report() + x_.serverReport();
             return false;
         }
         return true;

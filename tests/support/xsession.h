@@ -88,8 +88,8 @@ public:
         if (!home_.isValid())
             return fail(QStringLiteral("no temporary folder"));
         // A display number is drawn from a wide range rather than taken as the lowest free
-        // one: a server that is just ending removes its socket file late, and would take it
-        // from a new server on the same number that another test started at that moment.
+        // one, so that a number another test's server is just giving up is not taken again
+        // while that server still tidies its socket away.
         for (int attempt = 0; attempt < 20; ++attempt) {
             const int number = QRandomGenerator::global()->bounded(firstDisplay, lastDisplay);
             if (startXvfb(number))
@@ -118,6 +118,16 @@ public:
 
     const QString& error() const { return error_; }
     const QString& display() const { return display_; }
+
+    // Whether the server still runs and what it said, for a failure message.
+    QString serverReport() const {
+        QFile log(home_.filePath(QStringLiteral("xvfb.log")));
+        const QString said =
+            log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+        const bool running = xvfb_ && xvfb_->state() == QProcess::Running;
+        return QStringLiteral("Xvfb on %1 %2; it said: %3")
+            .arg(display_, running ? QStringLiteral("runs") : QStringLiteral("has ended"), said);
+    }
     Manager manager() const { return manager_; }
 
     // The system's environment pointed at this display (and at no printer: a program on
@@ -273,13 +283,17 @@ private:
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
             return false;
         xvfb_ = std::make_unique<QProcess>();
-        xvfb_->setStandardErrorFile(QProcess::nullDevice());
+        xvfb_->setStandardErrorFile(home_.filePath(QStringLiteral("xvfb.log")));
         const QRect s = screen();
         xvfb_->start(QStringLiteral("Xvfb"),
                      {display, QStringLiteral("-displayfd"), QStringLiteral("1"),
                       QStringLiteral("-screen"), QStringLiteral("0"),
                       QStringLiteral("%1x%2x24").arg(s.width()).arg(s.height()),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                      // Otherwise the server starts afresh each time its last client leaves
+                      // (an xdotool call before the program is up) and turns away whoever
+                      // connects meanwhile.
+                      QStringLiteral("-noreset")});
         if (!xvfb_->waitForStarted())
             return false;
         QByteArray said;
