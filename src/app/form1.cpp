@@ -146,6 +146,8 @@ void Form1::createControls(QWidget* area) {
     Text1->setFont(textFont);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setToolTip(QStringLiteral("Отвечайте искренне (за вами не наблюдают)"));
+    // A screen reader names the box by this before it reads the question in it.
+    Text1->setAccessibleName(QStringLiteral("Вопрос"));
     Text1->setPlainText(notice);
     setBackColour(*Text1, QPalette::Base, layout::formBack);
 
@@ -160,7 +162,8 @@ void Form1::createControls(QWidget* area) {
     setBackColour(*Command8, QPalette::Button, layout::command8Back);
     connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
 
-    ProgressBar1 = new QFrame(area);
+    ProgressBar1 = new ProgressStrip(area);
+    ProgressBar1->setAccessibleName(QStringLiteral("Ход теста"));
     ProgressBar1->setGeometry(layout::progressBar1.pixels());
     ProgressBar1->setFrameStyle(QFrame::Box | QFrame::Plain);
     ProgressBar1->setLineWidth(1);

@@ -2,6 +2,7 @@
 // The main window: the test display that the big button's press drives, the toolbar and
 // the menus. It meets the other windows only through its hooks, which Program wires.
 
+#include "app/progressstrip.h"
 #include "platform/form.h"
 #include "platform/windowmover.h"
 #include "runner/teststate.h"
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QAction;
-class QFrame;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -64,7 +64,7 @@ public:
     QPointer<QRadioButton> Check2;
     QPointer<QRadioButton> Check3;
     QPointer<QPushButton> Command8;
-    QPointer<QFrame> ProgressBar1;
+    QPointer<ProgressStrip> ProgressBar1;
     QPointer<QWidget> PicFill;
 
     QPointer<QMenu> File;

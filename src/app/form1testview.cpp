@@ -6,7 +6,6 @@
 #include "platform/textcapacity.h"
 
 #include <QClipboard>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,6 +23,15 @@ int clippedPixels(double units, double pixelsPerUnit, int limit) {
     if (!(pixels > 0))
         return 0;
     return pixels >= limit ? limit : static_cast<int>(std::lround(pixels));
+}
+
+// The share of the strip that the fill covers, in percent: the test's progress as a screen
+// reader reads it.
+int coveredPercent(double left, double width) {
+    const double from = std::clamp(left, 0.0, progressScaleWidth);
+    const double to = std::clamp(left + width, 0.0, progressScaleWidth);
+    const double covered = (to - from) * 100 / progressScaleWidth;
+    return covered > 0 ? static_cast<int>(std::lround(covered)) : 0;
 }
 
 } // namespace
@@ -69,6 +77,7 @@ void Form1TestView::placeFill(double left, double top, double width, double heig
     form_.PicFill->setGeometry(inside.x() + x, inside.y() + y,
                                clippedPixels(width, perX, inside.width() - x),
                                clippedPixels(height, perY, inside.height() - y));
+    form_.ProgressBar1->setValue(coveredPercent(left, width));
 }
 
 void Form1TestView::setClipboardText(const QString& text) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QWidget>
 
 namespace orvista {
 
@@ -91,20 +92,38 @@ void Program::wireMain() {
 void Program::wireChooser() {
     form1_.showChooser = unlessEnded([this] { chooser_.show(); });
     QObject::connect(&chooser_, &Form2::testOpened, &chooser_, [this] {
-        if (!ended_)
-            form1_.testOpened();
+        if (ended_)
+            return;
+        form1_.testOpened();
+        // The test is taken in the main window, by keys too: it comes to the front with the
+        // keyboard, where a window manager would hand the focus on to whichever window had it
+        // before the chooser (a results window from an earlier test).
+        if (form1_.isLoaded())
+            form1_.show();
     });
 }
 
 void Program::wireResults() {
-    form1_.showResults = unlessEnded([this] { results_.show(); });
+    // A results window from an earlier test may still be open: it is loaded afresh, so that
+    // it shows, and saves, the result just handed on rather than the one it was loaded with.
+    form1_.showResults = unlessEnded([this] {
+        results_.unload();
+        results_.show();
+    });
     results_.clearMainText = unlessEnded([this] { form1_.clearQuestionText(); });
     // Next test: the main window is loaded afresh, which starts a new test.
     results_.reloadMain = unlessEnded([this] {
         form1_.unload();
         form1_.show();
     });
-    results_.showChooser = unlessEnded([this] { chooser_.show(); });
+    // The main window has just been mapped anew. A window manager keeps a window that only
+    // asks to be raised below it, so a chooser still on screen is mapped anew as well, after
+    // it, and comes up above it with the keyboard.
+    results_.showChooser = unlessEnded([this] {
+        if (chooser_.isLoaded() && chooser_.window()->isVisible())
+            chooser_.hide();
+        chooser_.show();
+    });
     results_.unloadMain = unlessEnded([this] { form1_.unload(); });
     results_.endProgram = unlessEnded([this] { end(); });
 }

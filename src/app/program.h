@@ -6,6 +6,7 @@
 #include "platform/instanceguard.h"
 #include "platform/mediacommands.h"
 #include "platform/mediaoptions.h"
+#include "platform/pasteguard.h"
 #include "platform/sequentialfiles.h"
 #include "platform/windowprinter.h"
 #include "results/form5.h"
@@ -78,6 +79,8 @@ private:
     // Runs a window's handler only while the program goes on.
     std::function<void()> unlessEnded(std::function<void()> action);
 
+    // Before the windows, so that it watches every text control they make.
+    PasteGuard pasteGuard_;
     SequentialFiles files_;
     InstanceGuard guard_;
     MediaCommands media_;

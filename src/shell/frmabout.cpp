@@ -1,13 +1,12 @@
 #include "shell/frmabout.h"
 
+#include "platform/screencentre.h"
 #include "platform/widgetlook.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace orvista {
 
@@ -59,8 +58,7 @@ QWidget* frmAbout::buildWindow() {
     createTexts(dialog);
     createSeparator(dialog);
     createOkButton(dialog);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        dialog->move(screen->geometry().center() - dialog->rect().center());
+    centreOnScreen(*dialog);
     return dialog;
 }
 
