@@ -1,6 +1,7 @@
 #include "results/form5.h"
 
 #include "platform/plaintext.h"
+#include "platform/quoted.h"
 #include "platform/sequentialfiles.h"
 #include "platform/textcapacity.h"
 #include "platform/windowprinter.h"
@@ -239,9 +240,22 @@ void Form5::Command3_Click() {
                               QLineEdit::Normal, QStringLiteral("Как назовем файл ответа ?"));
     if (name.isEmpty())
         return;
+    const QString shownName = quotedName(name);
+    if (const QString refusal = ResultFile::refusalOf(name); !refusal.isEmpty()) {
+        showWarning(QStringLiteral("Результат не сохранён в файл %1: %2.").arg(shownName, refusal));
+        return;
+    }
+    // Replacing an earlier result is what a second test of the same person asks for; any
+    // other file of the name is the user's to give up, never the program's.
+    if (ResultFile::replacesFile(name) &&
+        QMessageBox::question(window(), QApplication::applicationDisplayName(),
+                              QStringLiteral("Файл %1 уже есть. Заменить?").arg(shownName),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes)
+        return;
     QString error;
     if (!ResultFile::save(files_, name, plainTextOf(*Text1), error))
-        showWarning(QStringLiteral("Результат не сохранён в файл «%1»: %2.").arg(name, error));
+        showWarning(QStringLiteral("Результат не сохранён в файл %1: %2.").arg(shownName, error));
 }
 
 void Form5::Command1_Click() {

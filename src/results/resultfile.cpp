@@ -3,6 +3,7 @@
 #include "platform/sequentialfiles.h"
 #include "platform/textcapacity.h"
 #include "testfile/filenumbers.h"
+#include "testfile/questioncountfile.h"
 
 #include <QFileInfo>
 
@@ -56,6 +57,33 @@ bool save(SequentialFiles& files, const QString& name, const QString& text, QStr
     if (printed && !closed)
         error = files.errorString();
     return printed && closed;
+}
+
+QString refusalOf(const QString& name) {
+    const QFileInfo typed(name);
+    const QString target = typed.canonicalFilePath(); // empty when there is no such file
+    QStringList names{typed.fileName()};
+    if (!target.isEmpty())
+        names << QFileInfo(target).fileName();
+    else if (typed.isSymLink())
+        names << QFileInfo(typed.symLinkTarget()).fileName();
+    for (const QString& fileName : names) {
+        if (fileName.endsWith(QLatin1String(".tst"), Qt::CaseInsensitive)) {
+            // A result saved as a new .tst would show in the chooser among the tests.
+            return target.isEmpty()
+                       ? QStringLiteral("так называются файлы тестов (.tst), выберите другое имя")
+                       : QStringLiteral("это файл теста, результат не записывается на его место");
+        }
+        // The chooser rewrites it at every pick and the results window deletes it.
+        if (fileName == QuestionCountFile::fileName)
+            return QStringLiteral("в этом файле программа хранит число вопросов теста и удаляет "
+                                  "его после каждого теста");
+    }
+    return QString();
+}
+
+bool replacesFile(const QString& name) {
+    return QFileInfo(name).isFile();
 }
 
 std::optional<QString> lookUp(SequentialFiles& files, const QString& name) {

@@ -365,7 +365,7 @@ void BadInputTest::badInput_data() {
     row("Save to /dev/full", "save", "/dev/full", {}, {notSaved("/dev/full")});
     row("Save cancelled", "save", "", {}, {});
     row("Save over a saved result on a full disk", "save, disk full", savedName, {},
-        {notSaved(savedName)});
+        {QStringLiteral("Файл «%1» уже есть. Заменить?").arg(savedName), notSaved(savedName)});
 
     row("lookup of a missing file", "lookup", QStringLiteral("Сидоров"), {}, {noSuchResult});
     row("lookup of an empty file", "lookup", QStringLiteral("пусто"), {}, {noSuchResult});
@@ -398,6 +398,8 @@ void BadInputTest::badInput() {
         answers << ModalScript::type(input);
     else if (path.startsWith(QLatin1String("save")))
         answers << (input.isEmpty() ? ModalScript::cancel() : ModalScript::type(input));
+    if (path == QLatin1String("save, disk full"))
+        answers << ModalScript::press(QMessageBox::Yes); // replace the saved result
     else if (path == QLatin1String("read-only folder"))
         answers << ModalScript::type(newName);
     ModalScript script(answers);

@@ -27,15 +27,21 @@ struct SeenBox {
 
 class ModalScript : public QObject {
 public:
-    enum class Answer { Accept, Cancel };
+    enum class Answer { Accept, Cancel, Return };
     struct Step {
         Answer answer = Answer::Accept;
         std::optional<QString> entry; // typed into an input box before accepting
+        std::optional<QMessageBox::StandardButton> button; // pressed on a message box
     };
 
-    static Step type(const QString& text) { return {Answer::Accept, text}; }
-    static Step accept() { return {Answer::Accept, std::nullopt}; }
-    static Step cancel() { return {Answer::Cancel, std::nullopt}; }
+    static Step type(const QString& text) { return {Answer::Accept, text, std::nullopt}; }
+    static Step accept() { return {Answer::Accept, std::nullopt, std::nullopt}; }
+    static Step cancel() { return {Answer::Cancel, std::nullopt, std::nullopt}; }
+    static Step press(QMessageBox::StandardButton button) {
+        return {Answer::Accept, std::nullopt, button};
+    }
+    // The Return key, which presses the box's default button.
+    static Step pressReturn() { return {Answer::Return, std::nullopt, std::nullopt}; }
 
     explicit ModalScript(QList<Step> steps = {}) : steps_(std::move(steps)) {
         connect(&timer_, &QTimer::timeout, this, &ModalScript::poll);
@@ -86,11 +92,18 @@ private:
     static void answer(QWidget* box, const Step& step) {
         if (auto* input = qobject_cast<QInputDialog*>(box); input && step.entry)
             input->setTextValue(*step.entry);
+        if (step.answer == Answer::Return) {
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
         // Press the box's own button, as the user would.
         QAbstractButton* button = nullptr;
         if (auto* message = qobject_cast<QMessageBox*>(box)) {
-            button = step.answer == Answer::Accept ? message->button(QMessageBox::Ok)
-                                                   : message->escapeButton();
+            if (step.button)
+                button = message->button(*step.button);
+            else
+                button = step.answer == Answer::Accept ? message->button(QMessageBox::Ok)
+                                                       : message->escapeButton();
         } else if (auto* buttons = box->findChild<QDialogButtonBox*>()) {
             button = buttons->button(step.answer == Answer::Accept ? QDialogButtonBox::Ok
                                                                    : QDialogButtonBox::Cancel);

@@ -409,18 +409,19 @@ void TestForm5::save_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("before"); // the file of that name beforehand; null: none
     QTest::addColumn<QByteArray>("after");  // null: no file of that name
+    QTest::addColumn<bool>("asked");        // whether to replace it, answered Да
     QTest::addColumn<bool>("warned");
 
     const QString text = QStringLiteral("Итог: вы спокойны,\nуравновешенны.");
     const QByteArray saved = ansi(QStringLiteral("Итог: вы спокойны,\r\nуравновешенны.\r\n"));
     QTest::newRow("plain name") << ModalScript::type("Иванов") << "Иванов" << text << QByteArray()
-                                << saved << false;
-    QTest::newRow("same name again replaces the file")
+                                << saved << false << false;
+    QTest::newRow("same name again replaces the file, once asked")
         << ModalScript::type("Иванов") << "Иванов" << text << QByteArray("old\r\nresult\r\n")
-        << saved << false;
+        << saved << true << false;
     QTest::newRow("the entry as it comes up")
         << ModalScript::accept() << "Как назовем файл ответа ?" << text << QByteArray() << saved
-        << false;
+        << false << false;
     QString longText;
     for (int i = 0; i < 500; ++i)
         longText += QStringLiteral("строка %1 длинного результата\n").arg(i);
@@ -429,24 +430,25 @@ void TestForm5::save_data() {
         << ModalScript::type("Петров") << "Петров" << longText << QByteArray()
         << ansi(QString(longText).replace(QLatin1String("\n"), QLatin1String("\r\n")) +
                 QStringLiteral("\r\n"))
-        << false;
+        << false << false;
     QTest::newRow("text the code page lacks is kept whole as UTF-8")
         << ModalScript::type("Сидоров") << "Сидоров" << QStringLiteral("Ответ ✓ 日本")
-        << QByteArray() << QStringLiteral("Ответ ✓ 日本\r\n").toUtf8() << false;
+        << QByteArray() << QStringLiteral("Ответ ✓ 日本\r\n").toUtf8() << false << false;
     QTest::newRow("an empty result still ends in a line end")
         << ModalScript::type("пусто") << "пусто" << QString() << QByteArray() << QByteArray("\r\n")
-        << false;
-    QTest::newRow("cancel writes nothing") << ModalScript::cancel() << "Как назовем файл ответа ?"
-                                           << text << QByteArray() << QByteArray() << false;
+        << false << false;
+    QTest::newRow("cancel writes nothing")
+        << ModalScript::cancel() << "Как назовем файл ответа ?" << text << QByteArray()
+        << QByteArray() << false << false;
     QTest::newRow("cancel leaves an earlier file")
         << ModalScript::cancel() << "Как назовем файл ответа ?" << text << QByteArray("old")
-        << QByteArray("old") << false;
+        << QByteArray("old") << false << false;
     QTest::newRow("empty name writes nothing")
-        << ModalScript::type("") << "" << text << QByteArray() << QByteArray() << false;
+        << ModalScript::type("") << "" << text << QByteArray() << QByteArray() << false << false;
     QTest::newRow("missing folder") << ModalScript::type("нет/Иванов") << "нет/Иванов" << text
-                                    << QByteArray() << QByteArray() << true;
-    QTest::newRow("a folder's name")
-        << ModalScript::type("папка") << "папка" << text << QByteArray() << QByteArray() << true;
+                                    << QByteArray() << QByteArray() << false << true;
+    QTest::newRow("a folder's name") << ModalScript::type("папка") << "папка" << text
+                                     << QByteArray() << QByteArray() << false << true;
 }
 
 void TestForm5::save() {
@@ -455,6 +457,7 @@ void TestForm5::save() {
     QFETCH(QString, text);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
+    QFETCH(bool, asked);
     QFETCH(bool, warned);
 
     QVERIFY(QDir().mkdir(QStringLiteral("папка")));
@@ -462,7 +465,11 @@ void TestForm5::save() {
         writeFile(name, before);
     showWith(text);
 
-    ModalScript script({answer, ModalScript::accept()});
+    QList<ModalScript::Step> steps{answer};
+    if (asked)
+        steps << ModalScript::press(QMessageBox::Yes);
+    steps << ModalScript::accept();
+    ModalScript script(steps);
     QTest::mouseClick(form_->Command3, Qt::LeftButton);
 
     QVERIFY(!script.seen().isEmpty());
@@ -472,9 +479,12 @@ void TestForm5::save() {
     QCOMPARE(input.text, QStringLiteral("Введите имя файла"));
     QCOMPARE(input.entry, QStringLiteral("Как назовем файл ответа ?"));
 
-    QCOMPARE(script.seen().size(), warned ? 2 : 1);
+    QCOMPARE(script.seen().size(), 1 + int(asked) + int(warned));
+    if (asked)
+        QCOMPARE(script.seen().at(1).text,
+                 QStringLiteral("Файл «%1» уже есть. Заменить?").arg(name));
     if (warned) {
-        const testsupport::SeenBox warning = script.seen().at(1);
+        const testsupport::SeenBox warning = script.seen().last();
         QCOMPARE(warning.icon, QMessageBox::Warning);
         QCOMPARE(warning.title, QStringLiteral("Orvista"));
         QVERIFY2(warning.text.contains(QStringLiteral("не сохранён")), qPrintable(warning.text));
