@@ -45,7 +45,7 @@ Q_DECLARE_METATYPE(orvista::testsupport::ModalScript::Step)
 namespace {
 
 // Set in a child: it starts saving a result under the name given, in its current folder,
-// says "ready" and waits to be killed before the save is complete.
+// says "ready" and waits, its save not complete, until it is killed.
 const char* const childRole = "ORVISTA_SAVE_CHILD";
 
 int runChild(const QString& name) {
@@ -358,16 +358,19 @@ void TestResultSave::longNameShortenedInMessages() {
 }
 
 void TestResultSave::killedSaveLeavesNoLitter_data() {
-    QTest::addColumn<QString>("killedName"); // the name a killed save was writing
+    QTest::addColumn<QString>("killedName"); // the name another save was writing
+    QTest::addColumn<bool>("killed");        // ... before it was killed
     QTest::addColumn<bool>("littered");      // its temporary stays after saving earlierName
 
-    QTest::newRow("killed save of the same name") << earlierName << false;
-    QTest::newRow("killed save of a name of 255 bytes") << nameOfBytes(255) << true;
-    QTest::newRow("killed save of another name") << QStringLiteral("Петров") << true;
+    QTest::newRow("killed save of the same name") << earlierName << true << false;
+    QTest::newRow("killed save of a name of 255 bytes") << nameOfBytes(255) << true << true;
+    QTest::newRow("killed save of another name") << QStringLiteral("Петров") << true << true;
+    QTest::newRow("a save of the same name still running") << earlierName << false << true;
 }
 
 void TestResultSave::killedSaveLeavesNoLitter() {
     QFETCH(QString, killedName);
+    QFETCH(bool, killed);
     QFETCH(bool, littered);
 
     // Someone's own file that merely looks like a temporary copy of the name stays.
@@ -384,8 +387,10 @@ void TestResultSave::killedSaveLeavesNoLitter() {
     QVERIFY(child->waitForStarted());
     QVERIFY(child->waitForReadyRead(10000));
     QCOMPARE(child->readLine().trimmed(), QByteArray("ready"));
-    ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
-    QVERIFY(child->waitForFinished());
+    if (killed) {
+        ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
+        QVERIFY(child->waitForFinished());
+    }
     QStringList litter = entries();
     for (const QString& name : before)
         litter.removeAll(name);
@@ -400,6 +405,7 @@ void TestResultSave::killedSaveLeavesNoLitter() {
     expected.sort();
     QCOMPARE(entries(), expected);
     QCOMPARE(contentOf(lookalike), QByteArray("mine"));
+    children_.push_back(std::move(child));
 }
 
 void TestResultSave::replaceAsked_data() {
