@@ -102,8 +102,9 @@ std::optional<QString> lookUp(SequentialFiles& files, const QString& name) {
         decoded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         decoded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         // Save writes what a text box holds; a longer text came from elsewhere, and one
-        // long line of it would freeze the window that shows it.
-        if (!decoded.isEmpty() && decoded.size() <= textCapacity)
+        // long line of it would freeze the window that shows it. An empty result is saved
+        // as its line end: only a file with nothing in it at all holds no result.
+        if (!bytes->isEmpty() && decoded.size() <= textCapacity)
             text = decoded;
     }
     files.close(FileNumber::resultLookup);

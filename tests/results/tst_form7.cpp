@@ -120,6 +120,9 @@ void TestForm7::lookupFound_data() {
         << "Сидоров" << QByteArray("<b>a</b>\r\n") << QStringLiteral("<b>a</b>");
     QTest::newRow("name with a folder")
         << "люди/Иванов" << ansi(QStringLiteral("итог\r\n")) << "итог";
+    // An empty result saved: the file holds its line end, and that is a result.
+    QTest::newRow("an empty result") << "Сидоров" << QByteArray("\r\n") << "";
+    QTest::newRow("an empty result, line feed only") << "Сидоров" << QByteArray("\n") << "";
 }
 
 void TestForm7::lookupFound() {
@@ -153,6 +156,7 @@ void TestForm7::findsWhatSaveWrote_data() {
     QTest::newRow("Windows-1251") << QStringLiteral("Итог, второй итог\nи третий");
     QTest::newRow("beyond Windows-1251") << QStringLiteral("Ответ ✓ 日本,\nконец");
     QTest::newRow("blanks kept") << QStringLiteral("  отступ\tи\u00a0пробел ");
+    QTest::newRow("empty") << QString();
 }
 
 void TestForm7::findsWhatSaveWrote() {
@@ -172,7 +176,6 @@ void TestForm7::lookupFails_data() {
     QTest::newRow("no such file") << ModalScript::type("Петров")
                                   << ansi(QStringLiteral("итог\r\n"));
     QTest::newRow("empty file") << ModalScript::type("Иванов") << QByteArray("");
-    QTest::newRow("only a line end") << ModalScript::type("Иванов") << QByteArray("\r\n");
     QTest::newRow("binary file") << ModalScript::type("Иванов")
                                  << QByteArray::fromHex(
                                         "89504e470d0a1a0a0000000d49484452000000010000000108060000");
