@@ -55,13 +55,22 @@ void Program::wireMain() {
 void Program::wireChooser() {
     form1_.showChooser = unlessEnded([this] { chooser_.show(); });
     QObject::connect(&chooser_, &Form2::testOpened, &chooser_, [this] {
-        if (!ended_)
-            form1_.testOpened();
+        if (ended_)
+            return;
+        openedTestName_ = chooser_.openedTestName();
+        openedQuestionCount_ = chooser_.questionCount();
+        form1_.testOpened();
     });
 }
 
 void Program::wireResults() {
-    form1_.showResults = unlessEnded([this] { results_.show(); });
+    // What the runner came to reaches the results window beside the text on the clipboard.
+    form1_.showResults = unlessEnded([this] {
+        const TestState& state = form1_.testState();
+        results_.handOver(
+            {openedTestName_, openedQuestionCount_, state.score, state.resultNumber()});
+        results_.show();
+    });
     results_.clearMainText = unlessEnded([this] { form1_.clearQuestionText(); });
     // Next test: the main window is loaded afresh, which starts a new test.
     results_.reloadMain = unlessEnded([this] {

@@ -78,6 +78,9 @@ private:
     std::vector<Form*> windows_;
     std::function<void(int)> exitStep_;
     bool ended_ = false;
+    // The test the chooser opened last, for the results of its run.
+    QString openedTestName_;
+    int openedQuestionCount_ = 0;
 };
 
 } // namespace orvista

@@ -8,6 +8,7 @@
 #include "results/editcommands.h"
 #include "results/module2.h"
 #include "results/resultfile.h"
+#include "results/resultjournal.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QInputDialog>
@@ -207,6 +210,7 @@ void Form5::Form_Load() {
     // Only read: the result stays on the clipboard for other programs to paste. Whatever
     // another program left there is held as far as a text box holds it.
     Text1->setPlainText(withinTextCapacity(QGuiApplication::clipboard()->text()));
+    outcome_ = offered_;
 
     const QStringList families = QFontDatabase::families();
     if (families.isEmpty())
@@ -253,9 +257,17 @@ void Form5::Command3_Click() {
                               QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::No) != QMessageBox::Yes)
         return;
+    const QString text = plainTextOf(*Text1);
     QString error;
-    if (!ResultFile::save(files_, name, plainTextOf(*Text1), error))
+    if (!ResultFile::save(files_, name, text, error)) {
         showWarning(QStringLiteral("Результат не сохранён в файл %1: %2.").arg(shownName, error));
+        return;
+    }
+    // The journal is a record beside the results: its failure never undoes a Save.
+    const QString folder = QFileInfo(name).absolutePath();
+    if (!ResultJournal::append(folder, {QDateTime::currentDateTime(), name, outcome_, text}, error))
+        showWarning(QStringLiteral("Результат сохранён в файл %1, но в журнал %2 не записан: %3.")
+                        .arg(shownName, quoted(ResultJournal::fileName), error));
 }
 
 void Form5::Command1_Click() {

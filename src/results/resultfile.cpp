@@ -2,6 +2,7 @@
 
 #include "platform/sequentialfiles.h"
 #include "platform/textcapacity.h"
+#include "results/resultjournal.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
@@ -74,6 +75,8 @@ QString refusalOf(const QString& name) {
                        ? QStringLiteral("так называются файлы тестов (.tst), выберите другое имя")
                        : QStringLiteral("это файл теста, результат не записывается на его место");
         }
+        if (fileName == ResultJournal::fileName)
+            return QStringLiteral("это журнал сохранённых результатов, его строки не заменяются");
         // The chooser rewrites it at every pick and the results window deletes it.
         if (fileName == QuestionCountFile::fileName)
             return QStringLiteral("в этом файле программа хранит число вопросов теста и удаляет "

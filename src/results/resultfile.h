@@ -17,8 +17,8 @@ namespace ResultFile {
 bool save(SequentialFiles& files, const QString& name, const QString& text, QString& error);
 
 // Why a result is never saved under the name, or empty when it may be. A test file (.tst,
-// in any case) and the question-count file are never replaced by a result, whichever way
-// the name leads to them: a path, a link.
+// in any case), the question-count file and the journal of saved results are never
+// replaced by a result, whichever way the name leads to them: a path, a link.
 QString refusalOf(const QString& name);
 
 // Whether saving under the name replaces a file that is there (also through a link).

@@ -492,10 +492,13 @@ void TestForm5::save() {
     if (!name.isEmpty())
         QCOMPARE(readFile(name), after.isNull() ? std::nullopt : std::optional(after));
     QVERIFY(QFileInfo(QStringLiteral("папка")).isDir());
-    // Nothing else is left behind in the folder: no stray copies, no half-written files.
+    // Nothing else is left behind in the folder: no stray copies, no half-written files;
+    // a result saved has its row in the journal.
     QStringList expected{QStringLiteral("папка")};
     if (!after.isNull())
         expected << name;
+    if (after != before)
+        expected << QStringLiteral("journal.csv");
     expected.sort();
     QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
              expected);

@@ -467,6 +467,8 @@ void TestResultSave::neverSavedOver_data() {
                                                << "файлы тестов";
     QTest::newRow("the question count, there") << "tempa" << count;
     QTest::newRow("the question count, not there now") << "./tempa" << count;
+    QTest::newRow("the journal of saved results") << "journal.csv"
+                                                  << "журнал сохранённых результатов";
 }
 
 void TestResultSave::neverSavedOver() {
@@ -480,6 +482,8 @@ void TestResultSave::neverSavedOver() {
     // As a pick in the chooser writes it while the results window is open.
     if (name == QLatin1String("tempa"))
         writeFile(QStringLiteral("tempa"), " 2 \r\n");
+    if (name == QLatin1String("journal.csv"))
+        writeFile(name, QByteArray(utf8Bom) + "earlier rows\r\n");
     const QStringList before = entries();
     const QByteArray earlier = contentOf(name);
     const QList<SeenBox> seen = saveAs(name, {ModalScript::accept()});
