@@ -24,9 +24,9 @@ bool isOwnFolder(const QString& path) {
            info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-QString makeOwnFolder(const QString& path) {
+bool makeOwnFolder(const QString& path) {
     ::mkdir(QFile::encodeName(path).constData(), 0700);
-    return isOwnFolder(path) ? path : QString();
+    return isOwnFolder(path);
 }
 
 } // namespace
@@ -45,7 +45,7 @@ QString InstanceGuard::userTempFolder() {
 InstanceGuard::InstanceGuard(const QString& name) {
     const QString fileName = name + QStringLiteral(".lock");
     const QString first = runtimeFolder();
-    const QString second = makeOwnFolder(userTempFolder());
+    const QString second = userTempFolder();
     QStringList tried;
 
     if (!first.isEmpty()) {
@@ -55,7 +55,7 @@ InstanceGuard::InstanceGuard(const QString& name) {
         case LockClaim::Taken:
             // A copy that started while this folder took no writes holds its lock in the
             // second place.
-            if (!second.isEmpty() && heldByLiveCopy(QDir(second).filePath(fileName))) {
+            if (isOwnFolder(second) && heldByLiveCopy(QDir(second).filePath(fileName))) {
                 lock_.reset();
                 anotherCopy_ = true;
                 return;
@@ -70,7 +70,7 @@ InstanceGuard::InstanceGuard(const QString& name) {
             break;
         }
     }
-    if (!second.isEmpty()) {
+    if (makeOwnFolder(second)) {
         const QString path = QDir(second).filePath(fileName);
         switch (claimLock(path, lock_)) {
         case LockClaim::Taken:
@@ -83,7 +83,7 @@ InstanceGuard::InstanceGuard(const QString& name) {
             break;
         }
     }
-    tried << userTempFolder();
+    tried << second;
     // Refusing to start for want of a lock would keep the user from working at all.
     qWarning("Orvista: не удалось создать файл блокировки (%s): запуск второй копии программы "
              "не будет замечен.",
