@@ -1,5 +1,7 @@
 #include "platform/lockclaim.h"
 
+#include "platform/filedescriptor.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -27,21 +29,6 @@ enum class Holder {
     Live,       // a copy holds the lock
     Gone,       // nothing lies under the name now: try again
     Unremovable // something that is no live copy's lock and cannot be removed
-};
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
 };
 
 bool processRuns(qint64 pid, const QString& program) {
@@ -92,7 +79,7 @@ Holder inspect(const QString& path) {
     if (!S_ISREG(before.st_mode))
         return removeUnlockable(native);
 
-    const Descriptor file(
+    const FileDescriptor file(
         ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.fd() < 0)
         return errno == ENOENT ? Holder::Gone : Holder::Unremovable;
@@ -144,7 +131,7 @@ LockClaim claimLock(const QString& path, std::unique_ptr<QLockFile>& held) {
 
 bool heldByLiveCopy(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
-    const Descriptor file(
+    const FileDescriptor file(
         ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode))

@@ -1,5 +1,6 @@
 #include "platform/replacingfile.h"
 
+#include "platform/filedescriptor.h"
 #include "platform/quoted.h"
 #include "platform/systemerror.h"
 
@@ -65,6 +66,10 @@ QString reasonInFolder(const QString& folder, int error) {
     return systemErrorReason(error);
 }
 
+QString tooManyTemporaries(const QString& folder) {
+    return QStringLiteral("не удалось создать временный файл в папке %1").arg(quotedName(folder));
+}
+
 void syncFolder(const QString& folder) {
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -109,13 +114,23 @@ std::unique_ptr<ReplacingFile> ReplacingFile::open(const QString& path, QString&
         return fail(errno, reasonInFolder(folder, errno));
     }
 
-    const QString prefix = QDir(folder).filePath(temporaryPrefix(target.fileName()));
+    file->prefix_ = QDir(folder).filePath(temporaryPrefix(target.fileName()));
+    // Until it has the permissions of the file it replaces, nobody else may read it.
+    const mode_t mode = file->existingMode_ >= 0 ? 0600 : 0666;
+    // A file without a name, where the disk can make one, leaves nothing behind when the
+    // save is killed before its end: it gets its name just before the rename.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(native(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            file->fd_ = fd;
+            return file;
+        }
+    }
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-        const QString candidate = prefix + randomLetters();
-        // Until it has the permissions of the file it replaces, nobody else may read it.
+        const QString candidate = file->prefix_ + randomLetters();
         const int fd =
-            ::open(native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                   file->existingMode_ >= 0 ? 0600 : 0666);
+            ::open(native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -133,9 +148,22 @@ std::unique_ptr<ReplacingFile> ReplacingFile::open(const QString& path, QString&
         file->temporary_ = candidate;
         return file;
     }
-    return fail(
-        EEXIST,
-        QStringLiteral("не удалось создать временный файл в папке %1").arg(quotedName(folder)));
+    return fail(EEXIST, tooManyTemporaries(folder));
+}
+
+int ReplacingFile::nameTemporary() {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
+        const QString candidate = prefix_ + randomLetters();
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, native(candidate).constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = candidate;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -145,22 +173,10 @@ ReplacingFile::~ReplacingFile() {
 bool ReplacingFile::write(QByteArrayView bytes) {
     if (writeError_ != 0 || fd_ < 0)
         return false;
-    const char* next = bytes.data();
-    qsizetype left = bytes.size();
-    // A nearly full disk takes part of the bytes; the next write then says why not the rest.
-    while (left > 0) {
-        const ssize_t written = ::write(fd_, next, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            writeError_ = written < 0 ? errno : ENOSPC;
-            error_ = systemErrorReason(writeError_);
-            return false;
-        }
-        next += written;
-        left -= written;
-    }
-    return true;
+    if (writeAll(fd_, bytes, writeError_))
+        return true;
+    error_ = systemErrorReason(writeError_);
+    return false;
 }
 
 bool ReplacingFile::commit(QString& error) {
@@ -178,7 +194,13 @@ bool ReplacingFile::commit(QString& error) {
         return fail(systemErrorReason(errno));
     if (existingMode_ >= 0)
         ::fchmod(fd_, static_cast<mode_t>(existingMode_));
-    // Renamed while still held, so no cleaning takes it for a leftover before it is in place.
+    // A rename replaces the file in one step; it needs a name to rename from. Named and
+    // renamed while still held, so no cleaning takes it for a leftover before it is in place.
+    if (temporary_.isEmpty()) {
+        if (const int failure = nameTemporary(); failure != 0)
+            return fail(failure == EEXIST ? tooManyTemporaries(QFileInfo(target_).absolutePath())
+                                          : systemErrorReason(failure));
+    }
     if (::rename(native(temporary_).constData(), native(target_).constData()) != 0)
         return fail(systemErrorReason(errno));
     ::close(fd_);

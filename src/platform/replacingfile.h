@@ -3,10 +3,13 @@
 // file beside it, which takes the file's place by a rename only once every byte is written
 // and on the disk. A failed or killed save leaves the earlier file as it was.
 //
-// The temporary's name is short whatever the file's (".orvista-<16 hex digits of the
-// file's name>-<6 random letters>"), so every name that can be saved at all can also be
-// replaced. A killed save leaves its temporary behind; the next save of the same name that
-// succeeds removes those of that name, except one a save still running holds.
+// Where the disk can make a file without a name (O_TMPFILE), the bytes go to one, and a
+// save killed before its end leaves nothing behind. The name it gets just before the
+// rename, and the name of a temporary on other disks, is short whatever the file's
+// (".orvista-<16 hex digits of the file's name>-<6 random letters>"), so every name that
+// can be saved at all can also be replaced. A save killed while its temporary has a name
+// leaves it behind; the next save of the same name that succeeds removes those of that
+// name, except one a save still running holds.
 
 #include <QByteArrayView>
 #include <QString>
@@ -39,11 +42,14 @@ public:
 
 private:
     ReplacingFile() = default;
+    // Links the file without a name to a temporary name: 0, or the system's error number.
+    int nameTemporary();
     void removeTemporary();
     void removeLeftovers() const;
 
     QString target_;    // the file replaced, links followed
-    QString temporary_; // beside it
+    QString prefix_;    // of the temporary names beside it
+    QString temporary_; // the temporary's name; empty while it has none
     int fd_ = -1;
     int existingMode_ = -1; // the permissions of the file replaced; -1 when it is new
     int writeError_ = 0;

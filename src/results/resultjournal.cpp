@@ -1,6 +1,7 @@
 #include "results/resultjournal.h"
 
 #include "platform/ansitext.h"
+#include "platform/filedescriptor.h"
 #include "platform/systemerror.h"
 
 #include <QDir>
@@ -85,38 +86,6 @@ bool lockWhole(int fd) {
     return true;
 }
 
-bool writeWhole(int fd, const QByteArray& bytes, int& error) {
-    const char* next = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : ENOSPC;
-            return false;
-        }
-        next += written;
-        left -= written;
-    }
-    return true;
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_); // also gives the lock up
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 QString pathIn(const QString& folder) {
@@ -138,8 +107,9 @@ QByteArray rowLine(const Row& row) {
 
 bool append(const QString& folder, const Row& row, QString& error) {
     // Not blocking: a pipe of that name would wait for a reader for ever.
-    const Descriptor journal(::open(QFile::encodeName(pathIn(folder)).constData(),
-                                    O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+    const FileDescriptor journal(::open(QFile::encodeName(pathIn(folder)).constData(),
+                                        O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
+                                        0666));
     if (journal.fd() < 0) {
         error = systemErrorReason(errno);
         return false;
@@ -170,7 +140,7 @@ bool append(const QString& folder, const Row& row, QString& error) {
         return false;
     }
     bytes += rowLine(row);
-    bool written = writeWhole(journal.fd(), bytes, failure);
+    bool written = writeAll(journal.fd(), bytes, failure);
     // A network disk may refuse the bytes only when they reach it.
     if (written && ::fdatasync(journal.fd()) != 0 && errno != EINVAL) {
         failure = errno;

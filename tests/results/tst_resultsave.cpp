@@ -8,6 +8,7 @@
 #include "resultfixtures.h"
 #include "support/scratchmount.h"
 
+#include "platform/replacingfile.h"
 #include "platform/sequentialfiles.h"
 #include "platform/windowprinter.h"
 #include "results/form5.h"
@@ -30,7 +31,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -151,7 +154,6 @@ private:
     std::unique_ptr<SequentialFiles> files_;
     std::unique_ptr<WindowPrinter> printer_;
     std::unique_ptr<Form5> form_;
-    std::vector<std::unique_ptr<QProcess>> children_;
 };
 
 void TestResultSave::initTestCase() {
@@ -171,11 +173,6 @@ void TestResultSave::init() {
 }
 
 void TestResultSave::cleanup() {
-    for (auto& child : children_) {
-        child->kill();
-        child->waitForFinished();
-    }
-    children_.clear();
     form_.reset();
     files_.reset();
     QDir::setCurrent(previousFolder_);
@@ -358,54 +355,75 @@ void TestResultSave::longNameShortenedInMessages() {
 }
 
 void TestResultSave::killedSaveLeavesNoLitter_data() {
-    QTest::addColumn<QString>("killedName"); // the name another save was writing
-    QTest::addColumn<bool>("killed");        // ... before it was killed
-    QTest::addColumn<bool>("littered");      // its temporary stays after saving earlierName
+    QTest::addColumn<QString>("left"); // "killed": a save killed while writing;
+                                       // "named": the temporary a kill at the rename leaves
+    QTest::addColumn<QString>("of");   // the name that save was writing
+    QTest::addColumn<bool>("held");    // ... by a save still running
+    QTest::addColumn<bool>("stays");   // after a save of earlierName
 
-    QTest::newRow("killed save of the same name") << earlierName << true << false;
-    QTest::newRow("killed save of a name of 255 bytes") << nameOfBytes(255) << true << true;
-    QTest::newRow("killed save of another name") << QStringLiteral("Петров") << true << true;
-    QTest::newRow("a save of the same name still running") << earlierName << false << true;
+    QTest::newRow("a save killed while writing") << "killed" << earlierName << false << false;
+    QTest::newRow("a save killed at its rename") << "named" << earlierName << false << false;
+    QTest::newRow("a save of a name of 255 bytes killed at its rename")
+        << "named" << nameOfBytes(255) << false << true;
+    QTest::newRow("a save of another name killed at its rename")
+        << "named" << QStringLiteral("Петров") << false << true;
+    QTest::newRow("a save of the same name still running")
+        << "named" << earlierName << true << true;
 }
 
 void TestResultSave::killedSaveLeavesNoLitter() {
-    QFETCH(QString, killedName);
-    QFETCH(bool, killed);
-    QFETCH(bool, littered);
+    QFETCH(QString, left);
+    QFETCH(QString, of);
+    QFETCH(bool, held);
+    QFETCH(bool, stays);
 
     // Someone's own file that merely looks like a temporary copy of the name stays.
     const QString lookalike = earlierName + QStringLiteral(".a1B2c3");
     writeFile(lookalike, "mine");
     const QStringList before = entries();
 
-    auto child = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(childRole), killedName);
-    child->setProcessEnvironment(env);
-    child->setWorkingDirectory(folder_->path());
-    child->start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child->waitForStarted());
-    QVERIFY(child->waitForReadyRead(10000));
-    QCOMPARE(child->readLine().trimmed(), QByteArray("ready"));
-    if (killed) {
+    QString temporary;
+    int holder = -1;
+    if (left == QLatin1String("killed")) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(childRole), of);
+        child->setProcessEnvironment(env);
+        child->setWorkingDirectory(folder_->path());
+        child->start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child->waitForStarted());
+        QVERIFY(child->waitForReadyRead(10000));
+        QCOMPARE(child->readLine().trimmed(), QByteArray("ready"));
         ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
         QVERIFY(child->waitForFinished());
+        // Its bytes went to a file without a name, where the disk makes them; elsewhere
+        // the temporary is left with its name.
+        QStringList litter = entries();
+        for (const QString& name : before)
+            litter.removeAll(name);
+        QVERIFY(litter.size() <= 1);
+        temporary = litter.value(0);
+    } else {
+        temporary = ReplacingFile::temporaryPrefix(of) + QStringLiteral("Kq3x9Z");
+        writeFile(temporary, "результат, что не дописан\r\n");
+        if (held) {
+            holder = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_CLOEXEC);
+            QVERIFY(holder >= 0);
+            QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
     }
-    QStringList litter = entries();
-    for (const QString& name : before)
-        litter.removeAll(name);
-    QCOMPARE(litter.size(), 1); // the killed save's temporary copy
 
     showWith(text);
     QCOMPARE(saveAs(earlierName, {ModalScript::press(QMessageBox::Yes)}).size(), 1);
+    if (holder >= 0)
+        ::close(holder);
     QCOMPARE(contentOf(earlierName), saved);
     QStringList expected = before;
-    if (littered)
-        expected += litter;
+    if (stays)
+        expected << temporary;
     expected.sort();
     QCOMPARE(entries(), expected);
     QCOMPARE(contentOf(lookalike), QByteArray("mine"));
-    children_.push_back(std::move(child));
 }
 
 void TestResultSave::replaceAsked_data() {
