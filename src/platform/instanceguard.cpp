@@ -47,15 +47,22 @@ InstanceGuard::InstanceGuard(const QString& name) {
     const QString first = runtimeFolder();
     const QString second = userTempFolder();
     QStringList tried;
-
-    if (!first.isEmpty()) {
-        QDir().mkpath(first);
-        const QString path = QDir(first).filePath(fileName);
+    for (const QString& folder : {first, second}) {
+        // The runtime folder is the user's by the system's word; one in the shared temporary
+        // folder must be checked.
+        const bool ready =
+            folder == first ? !first.isEmpty() && QDir().mkpath(first) : makeOwnFolder(second);
+        if (!ready) {
+            tried << folder;
+            continue;
+        }
+        const QString path = QDir(folder).filePath(fileName);
         switch (claimLock(path, lock_)) {
         case LockClaim::Taken:
-            // A copy that started while this folder took no writes holds its lock in the
-            // second place.
-            if (isOwnFolder(second) && heldByLiveCopy(QDir(second).filePath(fileName))) {
+            // A copy that started while the first place took no writes holds its lock in
+            // the second place.
+            if (folder == first && isOwnFolder(second) &&
+                heldByLiveCopy(QDir(second).filePath(fileName))) {
                 lock_.reset();
                 anotherCopy_ = true;
                 return;
@@ -66,25 +73,12 @@ InstanceGuard::InstanceGuard(const QString& name) {
             anotherCopy_ = true;
             return;
         case LockClaim::NotPossible:
-            tried << first;
+            tried << folder;
             break;
         }
     }
-    if (makeOwnFolder(second)) {
-        const QString path = QDir(second).filePath(fileName);
-        switch (claimLock(path, lock_)) {
-        case LockClaim::Taken:
-            lockPath_ = path;
-            return;
-        case LockClaim::HeldByLiveCopy:
-            anotherCopy_ = true;
-            return;
-        case LockClaim::NotPossible:
-            break;
-        }
-    }
-    tried << second;
     // Refusing to start for want of a lock would keep the user from working at all.
+    tried.removeAll(QString());
     qWarning("Orvista: не удалось создать файл блокировки (%s): запуск второй копии программы "
              "не будет замечен.",
              qUtf8Printable(tried.join(QStringLiteral(", "))));

@@ -132,11 +132,6 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TestJournal : public QObject {
@@ -252,7 +247,7 @@ void TestJournal::rowsAsSpreadsheetsReadThem() {
 }
 
 void TestJournal::headerOnceWhenNewOrEmpty() {
-    QVERIFY(writeBytes(journal(), {})); // there, but empty
+    testsupport::writeFile(journal(), {}); // there, but empty
     const ResultJournal::Row first = generatedRow(1, 1);
     const ResultJournal::Row second = generatedRow(1, 2);
     QString error;
@@ -416,13 +411,13 @@ void TestJournal::journalThatCannotBeWritten() {
     } else if (trouble == QLatin1String("pipe")) {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (trouble == QLatin1String("size limit")) {
-        QVERIFY(writeBytes(path, earlier + QByteArray(8192, 'x') + "\r\n"));
+        testsupport::writeFile(path, earlier + QByteArray(8192, 'x') + "\r\n");
     } else {
         // The journal's last page part full; what is free after the result takes the rest of
         // that page and no more: the row is written in part, then the disk is full.
         QByteArray bytes = earlier;
         bytes += QByteArray(10 * 4096 + 100 - bytes.size() - 2, 'x') + "\r\n";
-        QVERIFY(writeBytes(path, bytes));
+        testsupport::writeFile(path, bytes);
         text = QString(6000, QLatin1Char('t'));
         QVERIFY(disk->leaveFree(2 * 4096));
     }
