@@ -5,7 +5,12 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
+    // Under a file-size limit (ulimit -f) a write past it would kill the program with the
+    // result still unsaved; ignored, the write fails and Save says the result is not saved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     // Also the title of the message boxes that name none of their own. Not set as the
     // display name, which the platform would add to every window's title.

@@ -94,6 +94,8 @@ void Program::wireChooser() {
     QObject::connect(&chooser_, &Form2::testOpened, &chooser_, [this] {
         if (ended_)
             return;
+        openedTestName_ = chooser_.openedTestName();
+        openedQuestionCount_ = chooser_.questionCount();
         form1_.testOpened();
         // The test is taken in the main window, by keys too: it comes to the front with the
         // keyboard, where a window manager would hand the focus on to whichever window had it
@@ -106,8 +108,12 @@ void Program::wireChooser() {
 void Program::wireResults() {
     // A results window from an earlier test may still be open: it is loaded afresh, so that
     // it shows, and saves, the result just handed on rather than the one it was loaded with.
+    // What the runner came to reaches it beside the text on the clipboard.
     form1_.showResults = unlessEnded([this] {
         results_.unload();
+        const TestState& state = form1_.testState();
+        results_.handOver(
+            {openedTestName_, openedQuestionCount_, state.score, state.resultNumber()});
         results_.show();
     });
     results_.clearMainText = unlessEnded([this] { form1_.clearQuestionText(); });

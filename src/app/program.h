@@ -95,6 +95,9 @@ private:
     QString programFolder_;
     bool userFolder_ = false;
     bool ended_ = false;
+    // The test the chooser opened last, for the results of its run.
+    QString openedTestName_;
+    int openedQuestionCount_ = 0;
 };
 
 } // namespace orvista

@@ -1,38 +1,44 @@
 #include "platform/outputfile.h"
 
-#include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace orvista {
 
 namespace {
 
-QString reasonOf(const QFileDevice& file, const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return QStringLiteral("это папка, а не файл");
-    if (!info.absoluteDir().exists())
-        return QStringLiteral("папка \"%1\" не существует").arg(info.absolutePath());
-    switch (file.error()) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("нет прав на запись");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("нет места на диске");
-    default:
-        break;
-    }
-    if (info.exists() && !info.isWritable())
-        return QStringLiteral("нет прав на запись");
-    if (!QFileInfo(info.absolutePath()).isWritable())
-        return QStringLiteral("в папку \"%1\" нельзя записывать").arg(info.absolutePath());
-    // The system's own words, in English, are kept as a detail after a Russian sentence.
-    return QStringLiteral("файл не удалось записать (%1)").arg(file.errorString());
-}
-
 bool isCharacterDevice(const QString& path) {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+OpenStatus statusOf(int error) {
+    switch (error) {
+    case ENOENT:
+        return OpenStatus::NotFound;
+    case EISDIR:
+        return OpenStatus::IsDirectory;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return OpenStatus::NoPermission;
+    default:
+        break;
+    }
+    return OpenStatus::Failed;
+}
+
+QString deviceReason(const QFileDevice& device) {
+    switch (device.error()) {
+    case QFileDevice::ResourceError:
+        return QStringLiteral("нет места на диске");
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("нет прав на запись");
+    default:
+        break;
+    }
+    return QStringLiteral("устройство не принимает запись");
 }
 
 } // namespace
@@ -58,36 +64,32 @@ std::unique_ptr<OutputFile> OutputFile::open(const QString& path, QString& error
         error = QStringLiteral("это не обычный файл");
         return nullptr;
     }
-    QFileDevice* device = nullptr;
-    bool opened = false;
     if (special) {
         out->direct_ = std::make_unique<QFile>(path);
-        device = out->direct_.get();
-        opened = out->direct_->open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!out->direct_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            error = deviceReason(*out->direct_);
+            if (out->direct_->error() == QFileDevice::PermissionsError)
+                status = OpenStatus::NoPermission;
+            return nullptr;
+        }
     } else {
-        out->save_ = std::make_unique<QSaveFile>(path);
-        device = out->save_.get();
-        opened = out->save_->open(QIODevice::WriteOnly);
-    }
-    if (!opened) {
-        error = reasonOf(*device, path);
-        if (!info.absoluteDir().exists())
-            status = OpenStatus::NotFound;
-        else if (device->error() == QFileDevice::PermissionsError)
-            status = OpenStatus::NoPermission;
-        return nullptr;
+        int errorNumber = 0;
+        out->replacing_ = ReplacingFile::open(path, error, errorNumber);
+        if (!out->replacing_) {
+            status = statusOf(errorNumber);
+            return nullptr;
+        }
     }
     status = OpenStatus::Ok;
     return out;
 }
 
 bool OutputFile::write(QByteArrayView bytes) {
-    QFileDevice& dev = save_ ? static_cast<QFileDevice&>(*save_) : *direct_;
-    if (dev.write(bytes.data(), bytes.size()) != bytes.size()) {
+    const bool written = replacing_ ? replacing_->write(bytes)
+                                    : direct_->write(bytes.data(), bytes.size()) == bytes.size();
+    if (!written)
         writeFailed_ = true;
-        return false;
-    }
-    return true;
+    return written;
 }
 
 void OutputFile::abandon(const QString& reason) {
@@ -98,42 +100,26 @@ void OutputFile::abandon(const QString& reason) {
 bool OutputFile::commit(QString& error) {
     if (!abandonedBecause_.isEmpty()) {
         error = abandonedBecause_;
-        if (save_)
-            save_->cancelWriting();
+        if (replacing_)
+            replacing_->cancel();
         else
             direct_->close();
         return false;
     }
-    if (save_) {
-        // QSaveFile::commit() in Qt 6.4 puts the copy in place even when flushing its own
-        // buffer fails (a full disk, a file size limit), so the buffer is flushed here first.
-        if (!save_->flush() || writeFailed_) {
-            error = save_->error() == QFileDevice::ResourceError
-                        ? QStringLiteral("нет места на диске")
-                        : QStringLiteral("файл не удалось записать");
-            save_->cancelWriting();
-            return false;
-        }
-        if (!save_->commit()) {
-            error = save_->error() == QFileDevice::ResourceError || writeFailed_
-                        ? QStringLiteral("нет места на диске")
-                        : reasonOf(*save_, save_->fileName());
-            return false;
-        }
-        return true;
-    }
+    if (replacing_)
+        return replacing_->commit(error);
     const bool flushed = direct_->flush();
     const bool ok = flushed && !writeFailed_ && direct_->error() == QFileDevice::NoError;
     if (!ok)
-        error = direct_->error() == QFileDevice::ResourceError || writeFailed_
+        error = writeFailed_ && direct_->error() == QFileDevice::NoError
                     ? QStringLiteral("нет места на диске")
-                    : direct_->errorString();
+                    : deviceReason(*direct_);
     direct_->close();
     return ok;
 }
 
 QString OutputFile::errorString() const {
-    return save_ ? save_->errorString() : direct_->errorString();
+    return replacing_ ? replacing_->errorString() : deviceReason(*direct_);
 }
 
 } // namespace orvista

@@ -3,9 +3,9 @@
 // put in place only when it is closed, so a failed write never damages what was there.
 
 #include "platform/openstatus.h"
+#include "platform/replacingfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 
@@ -24,13 +24,14 @@ public:
     // Puts the written bytes in place; false (with the reason) when they could not be, and
     // then a file that was there before is left as it was.
     bool commit(QString& error);
+    // Why the last write failed, in Russian.
     QString errorString() const;
 
 private:
     OutputFile() = default;
     // Devices, pipes and other special files cannot be replaced by a rename; they are
     // written directly (renaming over /dev/full as root would destroy the device node).
-    std::unique_ptr<QSaveFile> save_;
+    std::unique_ptr<ReplacingFile> replacing_;
     std::unique_ptr<QFile> direct_;
     bool writeFailed_ = false;
     QString abandonedBecause_;

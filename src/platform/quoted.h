@@ -9,4 +9,27 @@ inline QString quoted(const QString& text) {
     return QStringLiteral("«%1»").arg(text);
 }
 
+// The most characters of a name a message shows: a message box widens to its longest
+// unbroken run, and a whole long file name would push the box off the screen.
+inline constexpr qsizetype shownNameLength = 48;
+
+// A long name with its middle left out («начало…конец»); a shorter one as it is.
+inline QString shortened(const QString& name, qsizetype most = shownNameLength) {
+    if (name.size() <= most)
+        return name;
+    qsizetype head = (most - 1) / 2;
+    qsizetype tailStart = name.size() - (most - 1 - head);
+    // Never half a character.
+    if (name.at(head - 1).isHighSurrogate())
+        --head;
+    if (name.at(tailStart).isLowSurrogate())
+        ++tailStart;
+    return name.left(head) + QChar(u'…') + name.mid(tailStart);
+}
+
+// A name for a message, shortened and in quotes.
+inline QString quotedName(const QString& name) {
+    return quoted(shortened(name));
+}
+
 } // namespace orvista

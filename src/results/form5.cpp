@@ -1,12 +1,14 @@
 #include "results/form5.h"
 
 #include "platform/plaintext.h"
+#include "platform/quoted.h"
 #include "platform/sequentialfiles.h"
 #include "platform/textcapacity.h"
 #include "platform/windowprinter.h"
 #include "results/editcommands.h"
 #include "results/module2.h"
 #include "results/resultfile.h"
+#include "results/resultjournal.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QInputDialog>
@@ -206,6 +210,7 @@ void Form5::Form_Load() {
     // Only read: the result stays on the clipboard for other programs to paste. Whatever
     // another program left there is held as far as a text box holds it.
     Text1->setPlainText(withinTextCapacity(QGuiApplication::clipboard()->text()));
+    outcome_ = offered_;
 
     const QStringList families = QFontDatabase::families();
     if (families.isEmpty())
@@ -239,9 +244,30 @@ void Form5::Command3_Click() {
                               QLineEdit::Normal, QStringLiteral("Как назовем файл ответа ?"));
     if (name.isEmpty())
         return;
+    const QString shownName = quotedName(name);
+    if (const QString refusal = ResultFile::refusalOf(name); !refusal.isEmpty()) {
+        showWarning(QStringLiteral("Результат не сохранён в файл %1: %2.").arg(shownName, refusal));
+        return;
+    }
+    // Replacing an earlier result is what a second test of the same person asks for; any
+    // other file of the name is the user's to give up, never the program's.
+    if (ResultFile::replacesFile(name) &&
+        QMessageBox::question(window(), QApplication::applicationDisplayName(),
+                              QStringLiteral("Файл %1 уже есть. Заменить?").arg(shownName),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const QString text = plainTextOf(*Text1);
     QString error;
-    if (!ResultFile::save(files_, name, plainTextOf(*Text1), error))
-        showWarning(QStringLiteral("Результат не сохранён в файл «%1»: %2.").arg(name, error));
+    if (!ResultFile::save(files_, name, text, error)) {
+        showWarning(QStringLiteral("Результат не сохранён в файл %1: %2.").arg(shownName, error));
+        return;
+    }
+    // The journal is a record beside the results: its failure never undoes a Save.
+    const QString folder = QFileInfo(name).absolutePath();
+    if (!ResultJournal::append(folder, {QDateTime::currentDateTime(), name, outcome_, text}, error))
+        showWarning(QStringLiteral("Результат сохранён в файл %1, но в журнал %2 не записан: %3.")
+                        .arg(shownName, quoted(ResultJournal::fileName), error));
 }
 
 void Form5::Command1_Click() {

@@ -4,6 +4,7 @@
 // go on to the next test or quit.
 
 #include "platform/form.h"
+#include "testfile/resultoutcome.h"
 
 #include <QFont>
 #include <QPointer>
@@ -33,6 +34,12 @@ public:
     std::function<void()> showChooser;   // show the test chooser
     std::function<void()> unloadMain;    // unload the main window
     std::function<void()> endProgram;    // end the program at once
+
+    // What the test came to, handed over with each show. Like the text on the clipboard, the
+    // window takes it when it loads: shown again while loaded, it keeps the earlier one.
+    void handOver(const ResultOutcome& outcome) { offered_ = outcome; }
+    // The outcome of the result shown, which Save records in the journal.
+    const ResultOutcome& outcome() const { return outcome_; }
 
     // Controls and menus, under the window's own names for them; null while unloaded.
     QPointer<QWidget> insideArea; // below the menu bar: what Print puts on paper
@@ -102,6 +109,8 @@ private:
 
     SequentialFiles& files_;
     WindowPrinter& printer_;
+    ResultOutcome offered_;
+    ResultOutcome outcome_;
 };
 
 } // namespace orvista

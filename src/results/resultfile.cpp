@@ -2,7 +2,9 @@
 
 #include "platform/sequentialfiles.h"
 #include "platform/textcapacity.h"
+#include "results/resultjournal.h"
 #include "testfile/filenumbers.h"
+#include "testfile/questioncountfile.h"
 
 #include <QFileInfo>
 
@@ -58,6 +60,35 @@ bool save(SequentialFiles& files, const QString& name, const QString& text, QStr
     return printed && closed;
 }
 
+QString refusalOf(const QString& name) {
+    const QFileInfo typed(name);
+    const QString target = typed.canonicalFilePath(); // empty when there is no such file
+    QStringList names{typed.fileName()};
+    if (!target.isEmpty())
+        names << QFileInfo(target).fileName();
+    else if (typed.isSymLink())
+        names << QFileInfo(typed.symLinkTarget()).fileName();
+    for (const QString& fileName : names) {
+        if (fileName.endsWith(QLatin1String(".tst"), Qt::CaseInsensitive)) {
+            // A result saved as a new .tst would show in the chooser among the tests.
+            return target.isEmpty()
+                       ? QStringLiteral("так называются файлы тестов (.tst), выберите другое имя")
+                       : QStringLiteral("это файл теста, результат не записывается на его место");
+        }
+        if (fileName == ResultJournal::fileName)
+            return QStringLiteral("это журнал сохранённых результатов, его строки не заменяются");
+        // The chooser rewrites it at every pick and the results window deletes it.
+        if (fileName == QuestionCountFile::fileName)
+            return QStringLiteral("в этом файле программа хранит число вопросов теста и удаляет "
+                                  "его после каждого теста");
+    }
+    return QString();
+}
+
+bool replacesFile(const QString& name) {
+    return QFileInfo(name).isFile();
+}
+
 std::optional<QString> lookUp(SequentialFiles& files, const QString& name) {
     // Devices and pipes are never result files, and some of them never end.
     if (name.isEmpty() || !QFileInfo(name).isFile())
@@ -74,8 +105,9 @@ std::optional<QString> lookUp(SequentialFiles& files, const QString& name) {
         decoded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         decoded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         // Save writes what a text box holds; a longer text came from elsewhere, and one
-        // long line of it would freeze the window that shows it.
-        if (!decoded.isEmpty() && decoded.size() <= textCapacity)
+        // long line of it would freeze the window that shows it. An empty result is saved
+        // as its line end: only a file with nothing in it at all holds no result.
+        if (!bytes->isEmpty() && decoded.size() <= textCapacity)
             text = decoded;
     }
     files.close(FileNumber::resultLookup);

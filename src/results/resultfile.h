@@ -16,9 +16,17 @@ namespace ResultFile {
 // was not written; an existing file of that name is then left as it was.
 bool save(SequentialFiles& files, const QString& name, const QString& text, QString& error);
 
-// The saved text less its final line end, line breaks as '\n'. Nothing when the name is
-// not a readable regular file, or the file holds no text, or is no text at all (binary, or
-// longer than a text box holds).
+// Why a result is never saved under the name, or empty when it may be. A test file (.tst,
+// in any case), the question-count file and the journal of saved results are never
+// replaced by a result, whichever way the name leads to them: a path, a link.
+QString refusalOf(const QString& name);
+
+// Whether saving under the name replaces a file that is there (also through a link).
+bool replacesFile(const QString& name);
+
+// The saved text less its final line end, line breaks as '\n'; an empty result (a file of
+// one line end) is the empty text. Nothing when the name is not a readable regular file, or
+// the file holds nothing at all, or is no text (binary, or longer than a text box holds).
 std::optional<QString> lookUp(SequentialFiles& files, const QString& name);
 
 } // namespace ResultFile

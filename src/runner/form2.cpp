@@ -254,6 +254,7 @@ void Form2::Command1_Click() {
     // The runner reads its question total from "tempa", which the results window deletes
     // after every test: count again so it always belongs to the file just opened.
     countTestFile(path);
+    openedTestName_ = name;
     emit testOpened();
     hide();
 }

@@ -28,6 +28,8 @@ public:
     // The question count of the file last counted, and the number "tempa" was written under
     // (0 when that write failed).
     int questionCount() const { return questionCount_; }
+    // The file name of the test the last confirmation opened, without its folder.
+    QString openedTestName() const { return openedTestName_; }
     int countFileNumber() const { return countFileNumber_; }
 
     QPointer<QLabel> Label1;
@@ -76,6 +78,7 @@ private:
     SequentialFiles& files_;
     QString dirPath_;
     QString filePath_;
+    QString openedTestName_;
     int questionCount_ = 0;
     int countFileNumber_ = 0;
     // The file list's selected row when the mouse went down, to tell a click on the entry

@@ -27,7 +27,7 @@ void closingStep(TestState& s, TestView& view) {
     s.resultText4 = r.field(5);
     // When no band test holds, the closing marker stays in the question box and is the
     // result handed on.
-    if (const int band = selectedResult(s.score.toNumber(), s.bands()); band != 0)
+    if (const int band = s.resultNumber(); band != 0)
         view.setText1(s.resultText(band).toText());
     view.setClipboardText(view.text1());
     view.showResults();

@@ -12,6 +12,10 @@ ScoreBands TestState::bands() const {
             band3Lower.toNumber(), band3Upper.toNumber()};
 }
 
+int TestState::resultNumber() const {
+    return selectedResult(score.toNumber(), bands());
+}
+
 const FieldValue& TestState::resultText(int band) const {
     switch (band) {
     case 1:

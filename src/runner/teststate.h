@@ -30,6 +30,8 @@ struct TestState {
     // What a new test starts from; the other fields wait for the new test's records.
     void startTest();
     ScoreBands bands() const;
+    // The result text the score selects, 1 to 4; 0 when it selects none.
+    int resultNumber() const;
     // Result text 1 to 4.
     const FieldValue& resultText(int band) const;
 };

@@ -343,36 +343,41 @@ void BadInputTest::pick() {
 }
 
 void BadInputTest::save_data() {
-    QTest::addColumn<QString>("folder");   // current at the save; empty: the test's own
-    QTest::addColumn<BoxAnswer>("answer"); // to the box that asks for the name
+    QTest::addColumn<QString>("folder"); // current at the save; empty: the test's own
+    // To the box that asks for the name, and to the question whether to replace.
+    QTest::addColumn<QList<BoxAnswer>>("answers");
     QTest::addColumn<bool>("diskFull");
     QTest::addColumn<QStringList>("said");
 
     const QString missing = QStringLiteral("нет такой папки/Иванов");
     QTest::newRow("into a missing folder")
-        << QString() << ModalBoxes::type(missing) << false << QStringList{notSaved(missing)};
-    QTest::newRow("to /dev/full") << QString() << ModalBoxes::type("/dev/full") << false
+        << QString() << QList{ModalBoxes::type(missing)} << false << QStringList{notSaved(missing)};
+    QTest::newRow("to /dev/full") << QString() << QList{ModalBoxes::type("/dev/full")} << false
                                   << QStringList{notSaved("/dev/full")};
-    QTest::newRow("cancelled") << QString() << ModalBoxes::cancel() << false << QStringList{};
+    QTest::newRow("cancelled") << QString() << QList{ModalBoxes::cancel()} << false
+                               << QStringList{};
     QTest::newRow("over a saved result on a full disk")
-        << QString() << ModalBoxes::type(savedName) << true << QStringList{notSaved(savedName)};
+        << QString() << QList{ModalBoxes::type(savedName), ModalBoxes::press(QDialogButtonBox::Yes)}
+        << true
+        << QStringList{QStringLiteral("Файл «%1» уже есть. Заменить?").arg(savedName),
+                       notSaved(savedName)};
     // The chooser lists the tests of the folder it was opened in; the current folder, where
     // "tempa" and the result files go, then takes no writes.
     QTest::newRow("current folder that takes no writes")
-        << QStringLiteral("/proc") << ModalBoxes::type("Иванов") << false
+        << QStringLiteral("/proc") << QList{ModalBoxes::type("Иванов")} << false
         << QStringList{notSaved("Иванов")};
 }
 
 void BadInputTest::save() {
     QFETCH(QString, folder);
-    QFETCH(BoxAnswer, answer);
+    QFETCH(QList<BoxAnswer>, answers);
     QFETCH(bool, diskFull);
     QFETCH(QStringList, said);
 
     if (!folder.isEmpty() && !writingFails(folder))
         QSKIP("writing into the read-only folder succeeds here");
     QVERIFY(writeFile(testName, exampleTest()));
-    ModalBoxes boxes({answer});
+    ModalBoxes boxes(answers);
     startProgram();
     openChooser();
     if (!folder.isEmpty())
@@ -390,7 +395,7 @@ void BadInputTest::save() {
     QVERIFY(isCharacterDevice(QStringLiteral("/dev/full")));
     QVERIFY(!QFile::exists(QStringLiteral("tempa")));
     if (!folder.isEmpty())
-        QVERIFY(!QFile::exists(*answer.typed));
+        QVERIFY(!QFile::exists(*answers.first().typed));
     QVERIFY(program_->results().isLoaded());
     goesOnAndNothingLost(boxes, said);
 }

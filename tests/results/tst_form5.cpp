@@ -388,17 +388,18 @@ void TestForm5::save_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("before"); // the file of that name beforehand; null: none
     QTest::addColumn<QByteArray>("after");  // null: no file of that name
+    QTest::addColumn<bool>("asked");        // whether to replace it, answered Да
     QTest::addColumn<bool>("warned");
 
     const QString text = QStringLiteral("Итог: вы спокойны,\nуравновешенны.");
     const QByteArray saved = ansi(QStringLiteral("Итог: вы спокойны,\r\nуравновешенны.\r\n"));
     QTest::newRow("plain name") << ModalBoxes::type("Иванов") << "Иванов" << text << QByteArray()
-                                << saved << false;
-    QTest::newRow("same name again replaces the file")
+                                << saved << false << false;
+    QTest::newRow("same name again replaces the file, once asked")
         << ModalBoxes::type("Иванов") << "Иванов" << text << QByteArray("old\r\nresult\r\n")
-        << saved << false;
+        << saved << true << false;
     QTest::newRow("the entry as it comes up") << ModalBoxes::accept() << "Как назовем файл ответа ?"
-                                              << text << QByteArray() << saved << false;
+                                              << text << QByteArray() << saved << false << false;
     QString longText;
     for (int i = 0; i < 500; ++i)
         longText += QStringLiteral("строка %1 длинного результата\n").arg(i);
@@ -407,24 +408,25 @@ void TestForm5::save_data() {
         << ModalBoxes::type("Петров") << "Петров" << longText << QByteArray()
         << ansi(QString(longText).replace(QLatin1String("\n"), QLatin1String("\r\n")) +
                 QStringLiteral("\r\n"))
-        << false;
+        << false << false;
     QTest::newRow("text the code page lacks is kept whole as UTF-8")
         << ModalBoxes::type("Сидоров") << "Сидоров" << QStringLiteral("Ответ ✓ 日本")
-        << QByteArray() << QStringLiteral("Ответ ✓ 日本\r\n").toUtf8() << false;
+        << QByteArray() << QStringLiteral("Ответ ✓ 日本\r\n").toUtf8() << false << false;
     QTest::newRow("an empty result still ends in a line end")
         << ModalBoxes::type("пусто") << "пусто" << QString() << QByteArray() << QByteArray("\r\n")
-        << false;
-    QTest::newRow("cancel writes nothing") << ModalBoxes::cancel() << "Как назовем файл ответа ?"
-                                           << text << QByteArray() << QByteArray() << false;
+        << false << false;
+    QTest::newRow("cancel writes nothing")
+        << ModalBoxes::cancel() << "Как назовем файл ответа ?" << text << QByteArray()
+        << QByteArray() << false << false;
     QTest::newRow("cancel leaves an earlier file")
         << ModalBoxes::cancel() << "Как назовем файл ответа ?" << text << QByteArray("old")
-        << QByteArray("old") << false;
+        << QByteArray("old") << false << false;
     QTest::newRow("empty name writes nothing")
-        << ModalBoxes::type("") << "" << text << QByteArray() << QByteArray() << false;
+        << ModalBoxes::type("") << "" << text << QByteArray() << QByteArray() << false << false;
     QTest::newRow("missing folder") << ModalBoxes::type("нет/Иванов") << "нет/Иванов" << text
-                                    << QByteArray() << QByteArray() << true;
-    QTest::newRow("a folder's name")
-        << ModalBoxes::type("папка") << "папка" << text << QByteArray() << QByteArray() << true;
+                                    << QByteArray() << QByteArray() << false << true;
+    QTest::newRow("a folder's name") << ModalBoxes::type("папка") << "папка" << text << QByteArray()
+                                     << QByteArray() << false << true;
 }
 
 void TestForm5::save() {
@@ -433,6 +435,7 @@ void TestForm5::save() {
     QFETCH(QString, text);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
+    QFETCH(bool, asked);
     QFETCH(bool, warned);
 
     QVERIFY(QDir().mkdir(QStringLiteral("папка")));
@@ -440,7 +443,11 @@ void TestForm5::save() {
         QVERIFY(writeFile(name, before));
     showWith(text);
 
-    ModalBoxes boxes({answer, ModalBoxes::accept()});
+    QList<BoxAnswer> answers{answer};
+    if (asked)
+        answers << ModalBoxes::press(QDialogButtonBox::Yes);
+    answers << ModalBoxes::accept();
+    ModalBoxes boxes(answers);
     QTest::mouseClick(form_->Command3, Qt::LeftButton);
 
     QVERIFY(!boxes.seen().isEmpty());
@@ -450,9 +457,12 @@ void TestForm5::save() {
     QCOMPARE(input.text, QStringLiteral("Введите имя файла"));
     QCOMPARE(input.entry, QStringLiteral("Как назовем файл ответа ?"));
 
-    QCOMPARE(boxes.seen().size(), warned ? 2 : 1);
+    QCOMPARE(boxes.seen().size(), 1 + int(asked) + int(warned));
+    if (asked)
+        QCOMPARE(boxes.seen().at(1).text,
+                 QStringLiteral("Файл «%1» уже есть. Заменить?").arg(name));
     if (warned) {
-        const SeenBox warning = boxes.seen().at(1);
+        const SeenBox warning = boxes.seen().last();
         QCOMPARE(warning.icon, QMessageBox::Warning);
         QCOMPARE(warning.title, QStringLiteral("Orvista"));
         QVERIFY2(warning.text.contains(QStringLiteral("не сохранён")), qPrintable(warning.text));
@@ -460,10 +470,13 @@ void TestForm5::save() {
     if (!name.isEmpty())
         QCOMPARE(readFile(name), after.isNull() ? std::nullopt : std::optional(after));
     QVERIFY(QFileInfo(QStringLiteral("папка")).isDir());
-    // Nothing else is left behind in the folder: no stray copies, no half-written files.
+    // Nothing else is left behind in the folder: no stray copies, no half-written files;
+    // a result saved has its row in the journal.
     QStringList expected{QStringLiteral("папка")};
     if (!after.isNull())
         expected << name;
+    if (after != before)
+        expected << QStringLiteral("journal.csv");
     expected.sort();
     QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
              expected);

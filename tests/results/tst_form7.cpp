@@ -112,6 +112,9 @@ void TestForm7::lookupFound_data() {
         << "Сидоров" << QByteArray("<b>a</b>\r\n") << QStringLiteral("<b>a</b>");
     QTest::newRow("name with a folder")
         << "люди/Иванов" << ansi(QStringLiteral("итог\r\n")) << "итог";
+    // An empty result saved: the file holds its line end, and that is a result.
+    QTest::newRow("an empty result") << "Сидоров" << QByteArray("\r\n") << "";
+    QTest::newRow("an empty result, line feed only") << "Сидоров" << QByteArray("\n") << "";
 }
 
 void TestForm7::lookupFound() {
@@ -145,6 +148,7 @@ void TestForm7::findsWhatSaveWrote_data() {
     QTest::newRow("Windows-1251") << QStringLiteral("Итог, второй итог\nи третий");
     QTest::newRow("beyond Windows-1251") << QStringLiteral("Ответ ✓ 日本,\nконец");
     QTest::newRow("blanks kept") << QStringLiteral("  отступ\tи\u00a0пробел ");
+    QTest::newRow("empty") << QString();
 }
 
 void TestForm7::findsWhatSaveWrote() {
@@ -163,7 +167,6 @@ void TestForm7::lookupFails_data() {
     QTest::newRow("empty name") << ModalBoxes::type("") << QByteArray();
     QTest::newRow("no such file") << ModalBoxes::type("Петров") << ansi(QStringLiteral("итог\r\n"));
     QTest::newRow("empty file") << ModalBoxes::type("Иванов") << QByteArray("");
-    QTest::newRow("only a line end") << ModalBoxes::type("Иванов") << QByteArray("\r\n");
     QTest::newRow("binary file") << ModalBoxes::type("Иванов")
                                  << QByteArray::fromHex(
                                         "89504e470d0a1a0a0000000d49484452000000010000000108060000");

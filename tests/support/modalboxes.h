@@ -41,6 +41,8 @@ struct SeenBox {
 struct BoxAnswer {
     std::optional<QString> typed;
     QDialogButtonBox::StandardButton button = QDialogButtonBox::Ok;
+    // The Return key instead of a button: what the box takes for its default.
+    bool returnKey = false;
 };
 
 class ModalBoxes : public QObject {
@@ -54,6 +56,11 @@ public:
     static BoxAnswer press(QDialogButtonBox::StandardButton button) {
         return {std::nullopt, button};
     }
+    static BoxAnswer press(QMessageBox::StandardButton button) {
+        return press(static_cast<QDialogButtonBox::StandardButton>(button));
+    }
+    // The Return key, which presses the box's default button.
+    static BoxAnswer pressReturn() { return {std::nullopt, QDialogButtonBox::NoButton, true}; }
 
     explicit ModalBoxes(QList<BoxAnswer> answers = {}) : answers_(std::move(answers)) {
         connect(&timer_, &QTimer::timeout, this, &ModalBoxes::look);
@@ -114,6 +121,10 @@ private:
     static void answer(QWidget* box, const BoxAnswer& answer) {
         if (auto* input = qobject_cast<QInputDialog*>(box); input && answer.typed)
             input->setTextValue(*answer.typed);
+        if (answer.returnKey) {
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
         // A message box keeps its buttons in a button box of its own as well.
         QAbstractButton* button = nullptr;
         if (auto* buttons = box->findChild<QDialogButtonBox*>())

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace orvista::testsupport {
@@ -21,14 +23,31 @@ public:
     // The executable of this build; the tests that start it depend on its target.
     static QString programFile() { return QStringLiteral(ORVISTA_PROGRAM_DIR "/orvista"); }
 
+    // What a copy may be started with beyond its lock and working folders.
+    struct Options {
+        // The copy's temporary folder (the lock's second place); the test's own when empty.
+        QString tempFolder;
+        // A file-size limit in bytes (ulimit -f), for a copy that can write nothing.
+        std::optional<rlim_t> fileSizeLimit;
+    };
+
     // A copy with its lock in `lockFolder` and `workingFolder` current; null when it could
     // not be started.
-    QProcess* start(const QString& lockFolder, const QString& workingFolder) {
+    QProcess* start(const QString& lockFolder, const QString& workingFolder,
+                    const Options& options = {}) {
         auto copy = std::make_unique<QProcess>();
+        if (options.fileSizeLimit) {
+            copy->setChildProcessModifier([limit = *options.fileSizeLimit] {
+                const rlimit size{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &size);
+            });
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ORVISTA_RUNTIME_DIR"), lockFolder);
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        if (!options.tempFolder.isEmpty())
+            env.insert(QStringLiteral("TMPDIR"), options.tempFolder);
         copy->setProcessEnvironment(env);
         copy->setWorkingDirectory(workingFolder);
         copy->start(programFile(), {});

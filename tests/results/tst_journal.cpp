@@ -1,0 +1,475 @@
+// The journal of saved results: its bytes as spreadsheets read them, rows appended by
+// several processes at once, a process killed in the middle of a row, and a journal that
+// cannot be written beside a Save that succeeds. The writers are this test started again
+// as children; the journal is read back with an RFC 4180 reader of the test's own.
+
+#include "support/ansibytes.h"
+#include "support/csvreader.h"
+#include "support/files.h"
+#include "support/modalboxes.h"
+#include "support/scratchmount.h"
+
+#include "platform/ansitext.h"
+#include "platform/sequentialfiles.h"
+#include "platform/windowprinter.h"
+#include "results/form5.h"
+#include "results/resultjournal.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace orvista;
+using namespace orvista::testsupport;
+using testsupport::Csv;
+using testsupport::ModalBoxes;
+using testsupport::parseCsv;
+using testsupport::SeenBox;
+
+namespace {
+
+const QByteArray bom = utf8Bom;
+const QString header =
+    QStringLiteral("Дата и время,Имя,Файл теста,Вопросов,Баллы,Результат,Текст результата\r\n");
+const QDateTime savedAt(QDate(2024, 3, 5), QTime(9, 7, 30));
+
+// Children: "append <id> <count>" appends rows of copy <id> to the journal of the current
+// folder; "hold <bytes>" takes the journal's lock, writes the bytes as the start of a row,
+// says "ready" and waits to be killed; "flood" appends rows of a megabyte until killed.
+const char* const childRole = "ORVISTA_JOURNAL_CHILD";
+
+// The row copy `id` appends as its `seq`th: every kind of field, of many lengths.
+ResultJournal::Row generatedRow(int id, int seq) {
+    ResultJournal::Row row;
+    row.savedAt = savedAt;
+    row.savedName = QStringLiteral("Копия %1, «%2»").arg(id).arg(seq);
+    row.outcome.testFileName = QStringLiteral("тест \"%1\".tst").arg(id);
+    row.outcome.questionCount = seq % 50;
+    if (seq % 7 != 0)
+        row.outcome.score = FieldValue::number((seq - 100) / 4.0);
+    row.outcome.resultNumber = seq % 5;
+    const QString piece =
+        QStringLiteral("итог %1/%2, \"в кавычках\",\nновая строка; ").arg(id).arg(seq);
+    for (int length = (seq * 37) % 3000; row.text.size() < length;)
+        row.text += piece;
+    return row;
+}
+
+// A row of a megabyte: writing it takes long enough for a kill to land inside it.
+ResultJournal::Row floodRow() {
+    ResultJournal::Row row = generatedRow(99, 1);
+    row.text = QString(1 << 20, QChar(u'ж'));
+    return row;
+}
+
+int runChild(const QString& role) {
+    const QStringList words = role.split(QLatin1Char(' '));
+    const QString folder = QDir::currentPath();
+    if (words.value(0) == QLatin1String("append")) {
+        const int id = words.value(1).toInt();
+        const int count = words.value(2).toInt();
+        for (int seq = 0; seq < count; ++seq) {
+            QString error;
+            if (!ResultJournal::append(folder, generatedRow(id, seq), error)) {
+                std::fprintf(stderr, "row %d: %s\n", seq, qPrintable(error));
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (words.value(0) == QLatin1String("hold")) {
+        const int fd =
+            ::open(QFile::encodeName(ResultJournal::pathIn(folder)).constData(), O_RDWR | O_APPEND);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_SETLKW, &whole) != 0)
+            return 1;
+        const QByteArray part = QByteArray::fromHex(words.value(1).toLatin1());
+        if (::write(fd, part.constData(), size_t(part.size())) != part.size())
+            return 1;
+        std::puts("ready");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
+    if (words.value(0) == QLatin1String("flood")) {
+        const ResultJournal::Row row = floodRow();
+        for (;;) {
+            QString error;
+            ResultJournal::append(folder, row, error);
+        }
+    }
+    return 2;
+}
+
+// The fields a row must read back as: the values themselves, not their CSV form.
+QStringList fieldsOf(const ResultJournal::Row& row) {
+    return {row.savedAt.toString(Qt::ISODate),
+            row.savedName,
+            row.outcome.testFileName,
+            QString::number(row.outcome.questionCount),
+            row.outcome.score.toText(),
+            row.outcome.resultNumber ? QString::number(row.outcome.resultNumber) : QString(),
+            row.text};
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+}
+
+} // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rowsAsSpreadsheetsReadThem_data();
+    void rowsAsSpreadsheetsReadThem();
+    void headerOnceWhenNewOrEmpty();
+    void severalCopiesAtOnce();
+    void killedInTheMiddleOfARow_data();
+    void killedInTheMiddleOfARow();
+    void killedWhileAppending();
+    void journalThatCannotBeWritten_data();
+    void journalThatCannotBeWritten();
+
+private:
+    QProcess* startChild(const QString& role);
+    QString journal() const { return ResultJournal::pathIn(folder_->path()); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString previousFolder_;
+    std::vector<std::unique_ptr<QProcess>> children_;
+};
+
+void TestJournal::initTestCase() {
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvista"));
+}
+
+void TestJournal::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    previousFolder_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder_->path()));
+}
+
+void TestJournal::cleanup() {
+    for (auto& child : children_) {
+        child->kill();
+        child->waitForFinished();
+    }
+    children_.clear();
+    QDir::setCurrent(previousFolder_);
+    folder_.reset();
+}
+
+QProcess* TestJournal::startChild(const QString& role) {
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(childRole), role);
+    child->setProcessEnvironment(env);
+    child->setWorkingDirectory(folder_->path());
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(), {});
+    if (!child->waitForStarted())
+        return nullptr;
+    children_.push_back(std::move(child));
+    return children_.back().get();
+}
+
+void TestJournal::rowsAsSpreadsheetsReadThem_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("score"); // "-": empty, as with no option chosen
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("line"); // the row after the date field, UTF-8
+
+    const auto row = [](const char* title, const QString& name, const QString& test, int questions,
+                        const char* score, int result, const QString& text, const QString& line) {
+        QTest::newRow(title) << name << test << questions << QString::fromUtf8(score) << result
+                             << text << line.toUtf8();
+    };
+    row("plain", "Иванов", "стресс.tst", 10, "12", 2, "Вы спокойны.",
+        ",Иванов,стресс.tst,10,12,2,Вы спокойны.\r\n");
+    row("no option chosen: no score", "Иванов", "a.tst", 2, "-", 1, "Итог 1",
+        ",Иванов,a.tst,2,,1,Итог 1\r\n");
+    row("a total between bands: no result number", "Иванов", "a.tst", 2, "12", 0,
+        "Теперь можно нажать Ответ", ",Иванов,a.tst,2,12,,Теперь можно нажать Ответ\r\n");
+    row("a fraction and a negative total", "Иванов", "a.tst", 3, "-2.5", 1, "x",
+        ",Иванов,a.tst,3,-2.5,1,x\r\n");
+    row("commas and quotes are quoted", "Петров, Пётр", "тест \"новый\".tst", 1, "0", 4,
+        "да, \"нет\"",
+        ",\"Петров, Пётр\",\"тест \"\"новый\"\".tst\",1,0,4,\"да, \"\"нет\"\"\"\r\n");
+    row("line breaks inside the text: LF alone", "Иванов", "a.tst", 1, "1", 1,
+        "строка 1\r\nстрока 2\rстрока 3\nконец",
+        ",Иванов,a.tst,1,1,1,\"строка 1\nстрока 2\nстрока 3\nконец\"\r\n");
+    row("an empty text", "Иванов", "a.tst", 1, "1", 1, "", ",Иванов,a.tst,1,1,1,\r\n");
+    row("a semicolon, which some spreadsheets split at", "Иванов; Сидоров", "a.tst", 1, "1", 1,
+        "а; б", ",\"Иванов; Сидоров\",a.tst,1,1,1,\"а; б\"\r\n");
+}
+
+void TestJournal::rowsAsSpreadsheetsReadThem() {
+    QFETCH(QString, name);
+    QFETCH(QString, test);
+    QFETCH(int, questions);
+    QFETCH(QString, score);
+    QFETCH(int, result);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, line);
+
+    ResultJournal::Row row{savedAt, name, {test, questions, {}, result}, text};
+    if (score != QLatin1String("-"))
+        row.outcome.score = FieldValue::number(score.toDouble());
+    QString error;
+    QVERIFY2(ResultJournal::append(folder_->path(), row, error), qPrintable(error));
+    QCOMPARE(contentOf(journal()), bom + header.toUtf8() + "2024-03-05T09:07:30" + line);
+}
+
+void TestJournal::headerOnceWhenNewOrEmpty() {
+    testsupport::writeFile(journal(), {}); // there, but empty
+    const ResultJournal::Row first = generatedRow(1, 1);
+    const ResultJournal::Row second = generatedRow(1, 2);
+    QString error;
+    QVERIFY2(ResultJournal::append(folder_->path(), first, error), qPrintable(error));
+    const QByteArray afterFirst = contentOf(journal());
+    QVERIFY2(ResultJournal::append(folder_->path(), second, error), qPrintable(error));
+    const QByteArray afterSecond = contentOf(journal());
+    QVERIFY(afterSecond.startsWith(afterFirst)); // earlier rows are never rewritten
+    const Csv csv = parseCsv(afterSecond);
+    QVERIFY2(csv.error.isEmpty(), qPrintable(csv.error));
+    QCOMPARE(csv.rows.size(), 3);
+    QCOMPARE(csv.rows.at(0).join(QLatin1Char(',')) + QStringLiteral("\r\n"), header);
+    QCOMPARE(csv.rows.at(1), fieldsOf(first));
+    QCOMPARE(csv.rows.at(2), fieldsOf(second));
+}
+
+void TestJournal::severalCopiesAtOnce() {
+    constexpr int copies = 8;
+    constexpr int rowsEach = 200;
+    QList<QProcess*> started;
+    for (int id = 0; id < copies; ++id) {
+        QProcess* child = startChild(QStringLiteral("append %1 %2").arg(id).arg(rowsEach));
+        QVERIFY(child);
+        started << child;
+    }
+    for (QProcess* child : started) {
+        QVERIFY(child->waitForFinished(120000));
+        QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child->exitCode(), 0);
+    }
+
+    const Csv csv = parseCsv(contentOf(journal()));
+    QVERIFY2(csv.error.isEmpty(), qPrintable(csv.error));
+    QCOMPARE(csv.rows.size(), 1 + copies * rowsEach);
+    QCOMPARE(csv.rows.first().join(QLatin1Char(',')) + QStringLiteral("\r\n"), header);
+    // Every row whole, each copy's rows all there and in the order it wrote them.
+    QList<int> next(copies, 0);
+    for (qsizetype i = 1; i < csv.rows.size(); ++i) {
+        const QRegularExpressionMatch copy =
+            QRegularExpression(QStringLiteral("^Копия (\\d+), «(\\d+)»$"))
+                .match(csv.rows.at(i).value(1));
+        QVERIFY2(copy.hasMatch(), qPrintable(csv.rows.at(i).join(QLatin1Char('|')).left(200)));
+        const int id = copy.captured(1).toInt();
+        QVERIFY(id >= 0 && id < copies);
+        QCOMPARE(copy.captured(2).toInt(), next[id]);
+        QCOMPARE(csv.rows.at(i), fieldsOf(generatedRow(id, next[id])));
+        ++next[id];
+    }
+}
+
+void TestJournal::killedInTheMiddleOfARow_data() {
+    QTest::addColumn<QByteArray>("part"); // what the killed copy had written of its row
+
+    QTest::newRow("cut inside a quoted text") << QByteArray("2024-03-05T09:07:30,Сидоров,a.tst,"
+                                                            "2,12,2,\"начало, \"\"итога\"\"\nи ");
+    QTest::newRow("cut between fields") << QByteArray("2024-03-05T09:07:30,Сидоров,a.t");
+    QTest::newRow("cut after a closing quote") << QByteArray("2024-03-05T09:07:30,\"Сидоров\"");
+    QTest::newRow("cut between CR and LF") << QByteArray("2024-03-05T09:07:30,Сидоров,a.tst,2,12,"
+                                                         "2,итог\r");
+}
+
+void TestJournal::killedInTheMiddleOfARow() {
+    QFETCH(QByteArray, part);
+
+    QString error;
+    for (int seq = 0; seq < 2; ++seq)
+        QVERIFY2(ResultJournal::append(folder_->path(), generatedRow(1, seq), error),
+                 qPrintable(error));
+    const QByteArray before = contentOf(journal());
+
+    QProcess* killed = startChild(QStringLiteral("hold ") + QString::fromLatin1(part.toHex()));
+    QVERIFY(killed);
+    QVERIFY(killed->waitForReadyRead(10000));
+    QCOMPARE(killed->readLine().trimmed(), QByteArray("ready"));
+    // The next copy's row waits for the lock the killed one holds...
+    QProcess* next = startChild(QStringLiteral("append 2 1"));
+    QVERIFY(next);
+    QVERIFY(!next->waitForFinished(300));
+    // ... and is written, whole, once the holder dies.
+    ::kill(static_cast<pid_t>(killed->processId()), SIGKILL);
+    QVERIFY(killed->waitForFinished());
+    QVERIFY(next->waitForFinished(10000));
+    QCOMPARE(next->exitCode(), 0);
+
+    const QByteArray after = contentOf(journal());
+    QVERIFY(after.startsWith(before + part)); // nothing earlier rewritten
+    const Csv csv = parseCsv(after);
+    QVERIFY2(csv.error.isEmpty(), qPrintable(csv.error));
+    QCOMPARE(csv.rows.size(), 1 + 2 + 2); // header, two rows, the broken one, the next one
+    QCOMPARE(csv.rows.at(1), fieldsOf(generatedRow(1, 0)));
+    QCOMPARE(csv.rows.at(2), fieldsOf(generatedRow(1, 1)));
+    QCOMPARE(csv.rows.last(), fieldsOf(generatedRow(2, 0)));
+}
+
+void TestJournal::killedWhileAppending() {
+    // The copy is killed while the journal's size stands between two of its rows (all of
+    // one length), so most often in the middle of writing one.
+    const qint64 first = qint64(sizeof utf8Bom - 1) + ResultJournal::headerLine().size();
+    const qint64 rowSize = ResultJournal::rowLine(floodRow()).size();
+    QProcess* flood = startChild(QStringLiteral("flood"));
+    QVERIFY(flood);
+    const QByteArray path = QFile::encodeName(journal());
+    QDeadlineTimer deadline(20000);
+    for (struct stat info{}; !deadline.hasExpired();) {
+        if (::stat(path.constData(), &info) == 0 && info.st_size > first + 2 * rowSize &&
+            (info.st_size - first) % rowSize != 0)
+            break;
+    }
+    ::kill(static_cast<pid_t>(flood->processId()), SIGKILL);
+    QVERIFY(flood->waitForFinished());
+    const QByteArray before = contentOf(journal());
+
+    const ResultJournal::Row last = generatedRow(3, 3);
+    QString error;
+    QVERIFY2(ResultJournal::append(folder_->path(), last, error), qPrintable(error));
+    const QByteArray after = contentOf(journal());
+    QVERIFY(after.startsWith(before));
+    const Csv csv = parseCsv(after);
+    QVERIFY2(csv.error.isEmpty(), qPrintable(csv.error));
+    QVERIFY(csv.rows.size() >= 4);
+    QCOMPARE(csv.rows.last(), fieldsOf(last));
+    // Whole rows of the killed copy, but for the last, which the kill may have broken.
+    const QString flooded = floodRow().text;
+    for (qsizetype i = 1; i + 2 < csv.rows.size(); ++i) {
+        QCOMPARE(csv.rows.at(i).size(), 7);
+        QVERIFY(csv.rows.at(i).at(6) == flooded);
+    }
+}
+
+void TestJournal::journalThatCannotBeWritten_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a folder named like the journal") << "folder"
+                                                     << "это папка";
+    QTest::newRow("a pipe named like the journal, which would wait for ever") << "pipe"
+                                                                              << "не обычный файл";
+    QTest::newRow("a journal past the file-size limit") << "size limit"
+                                                        << "превышает допустимый размер";
+    QTest::newRow("a full disk, the row cut short and taken back") << "full disk"
+                                                                   << "нет места на диске";
+}
+
+void TestJournal::journalThatCannotBeWritten() {
+    QFETCH(QString, trouble);
+    QFETCH(QString, reason);
+
+    QString folder = folder_->path();
+    std::unique_ptr<testsupport::ScratchMount> disk;
+    QString text = QStringLiteral("Итог: вы спокойны.");
+    if (trouble == QLatin1String("full disk")) {
+        disk = std::make_unique<testsupport::ScratchMount>(256 * 1024);
+        ORVISTA_REQUIRE_MOUNT(*disk);
+        folder = disk->path();
+    }
+    const QString path = ResultJournal::pathIn(folder);
+    const QByteArray earlier =
+        bom + header.toUtf8() + "2024-03-05T09:07:30,Петров,a.tst,2,,1,x\r\n";
+    if (trouble == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (trouble == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (trouble == QLatin1String("size limit")) {
+        testsupport::writeFile(path, earlier + QByteArray(8192, 'x') + "\r\n");
+    } else {
+        // The journal's last page part full; what is free after the result takes the rest of
+        // that page and no more: the row is written in part, then the disk is full.
+        QByteArray bytes = earlier;
+        bytes += QByteArray(10 * 4096 + 100 - bytes.size() - 2, 'x') + "\r\n";
+        testsupport::writeFile(path, bytes);
+        text = QString(6000, QLatin1Char('t'));
+        QVERIFY(disk->leaveFree(2 * 4096));
+    }
+    const QByteArray journalBefore = QFileInfo(path).isFile() ? contentOf(path) : QByteArray();
+
+    SequentialFiles files;
+    WindowPrinter printer;
+    Form5 form(files, printer);
+    QGuiApplication::clipboard()->setText(text);
+    form.show();
+    const QString name = QDir(folder).filePath(QStringLiteral("Иванов"));
+    QList<SeenBox> seen;
+    {
+        rlimit previous{};
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        if (trouble == QLatin1String("size limit")) {
+            rlimit small = previous;
+            small.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ModalBoxes script({ModalBoxes::type(name), ModalBoxes::accept()});
+        QTest::mouseClick(form.Command3, Qt::LeftButton);
+        seen = script.seen();
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+    }
+
+    // The result is saved all the same, and the message says so, and why the row is missing.
+    QCOMPARE(contentOf(name), testsupport::ansi(text + QStringLiteral("\r\n")));
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(1).icon, QMessageBox::Warning);
+    const QString message = seen.at(1).text;
+    QVERIFY2(message.startsWith(QStringLiteral("Результат сохранён в файл «")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("но в журнал «journal.csv» не записан: ")) &&
+                 message.contains(reason),
+             qPrintable(message));
+    if (!journalBefore.isEmpty())
+        QCOMPARE(contentOf(path), journalBefore);
+}
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsSet(childRole)) {
+        QCoreApplication app(argc, argv);
+        return runChild(qEnvironmentVariable(childRole));
+    }
+    QApplication app(argc, argv);
+    TestJournal test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_journal.moc"
