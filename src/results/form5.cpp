@@ -1,6 +1,7 @@
 #include "results/form5.h"
 
 #include "platform/plaintext.h"
+#include "platform/screenfonts.h"
 #include "platform/sequentialfiles.h"
 #include "platform/textcapacity.h"
 #include "platform/windowprinter.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QInputDialog>
 #include <QMainWindow>
@@ -207,7 +207,7 @@ void Form5::Form_Load() {
     // another program left there is held as far as a text box holds it.
     Text1->setPlainText(withinTextCapacity(QGuiApplication::clipboard()->text()));
 
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = screenFontNames();
     if (families.isEmpty())
         return;
     mnuFontName[0]->setText(menuCaption(families.at(0)));

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -229,18 +230,35 @@ void TestForm5::loadStep() {
 }
 
 void TestForm5::fontMenu() {
-    const QStringList families = QFontDatabase::families();
-    QVERIFY(!families.isEmpty());
     const auto check = [&] {
-        QCOMPARE(int(form_->mnuFontName.size()), families.size());
-        QCOMPARE(form_->mnuFont->actions().size(), families.size());
-        for (int i = 0; i < families.size(); ++i) {
-            QCOMPARE(menuText(form_->mnuFont->actions().at(i)), families.at(i));
+        QStringList names;
+        for (QAction* item : form_->mnuFont->actions())
+            names << menuText(item);
+        QCOMPARE(int(form_->mnuFontName.size()), names.size());
+        for (int i = 0; i < names.size(); ++i)
             QCOMPARE(form_->mnuFontName[i].data(), form_->mnuFont->actions().at(i));
+
+        // Each family once, by the name the user knows it by, and only those that can
+        // write the result: a family from two foundries is one item, a symbol font none.
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        for (const QString& family : QFontDatabase::families(QFontDatabase::Cyrillic)) {
+            const QString plain = family.section(QStringLiteral(" ["), 0, 0);
+            QVERIFY2(names.contains(plain), qPrintable(family));
         }
-        for (int i : {0, int(families.size() / 2), int(families.size() - 1)}) {
+        for (const QString& name : names) {
+            QVERIFY2(!name.contains(QLatin1Char('[')), qPrintable(name));
+            QVERIFY2(QFontDatabase::writingSystems(name).contains(QFontDatabase::Cyrillic),
+                     qPrintable(name));
+        }
+
+        // Choosing an item shows the result in that very family.
+        for (int i = 0; i < names.size(); ++i) {
             form_->mnuFontName[i]->trigger();
-            QCOMPARE(form_->Text1->font().family(), families.at(i));
+            const QFont font = form_->Text1->font();
+            QCOMPARE(font.family(), names.at(i));
+            // The family drawn with, whichever foundry's files it comes from.
+            QCOMPARE(QFontInfo(font).family().section(QStringLiteral(" ["), 0, 0), names.at(i));
+            QVERIFY2(QFontMetrics(font).inFont(QChar(0x0416)), qPrintable(names.at(i))); // Ж
             QVERIFY(!form_->mnuFontName[i]->isChecked());
         }
     };
@@ -315,7 +333,7 @@ void TestForm5::fontCommands() {
     QCOMPARE(font.italic(), italic);
     QCOMPARE(form_->mnuItalic->isChecked(), italic);
     QCOMPARE(font.pointSize(), pointSize ? pointSize : layoutFont.pointSize());
-    QCOMPARE(font.family(), lastFont ? QFontDatabase::families().last() : layoutFont.family());
+    QCOMPARE(font.family(), lastFont ? menuText(form_->mnuFontName.back()) : layoutFont.family());
 }
 
 void TestForm5::editCommands_data() {
