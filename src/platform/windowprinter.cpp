@@ -4,14 +4,21 @@
 
 #include <QDir>
 #include <QFont>
+#include <QLineEdit>
 #include <QPainter>
-#include <QPixmap>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace orvista {
 
@@ -25,6 +32,8 @@ constexpr int lpFinishMs = 30000;
 const QString fallbackTitle = QStringLiteral("Orvista");
 const QString textFamily = QStringLiteral("DejaVu Sans");
 constexpr int textPointSize = 12;
+// A printer's dots: fine enough for any device the page goes to.
+constexpr int pdfResolution = 1200;
 
 // Hands the finished PDF to the queue. `lp` sends the file's bytes to the scheduler, so
 // the file may go as soon as it returns.
@@ -57,12 +66,70 @@ bool submit(const QString& printer, const QString& pdf, const QString& title, QS
     return true;
 }
 
+// While the window is drawn for paper, its text boxes show a selection as plain text: the
+// user's selection is no part of the result.
+class SelectionHidden {
+public:
+    explicit SelectionHidden(QWidget& window) {
+        QList<QWidget*> widgets = window.findChildren<QWidget*>();
+        widgets.prepend(&window);
+        for (QWidget* widget : widgets) {
+            if (!qobject_cast<QPlainTextEdit*>(widget) && !qobject_cast<QTextEdit*>(widget) &&
+                !qobject_cast<QLineEdit*>(widget))
+                continue;
+            saved_.push_back({widget, widget->palette(), widget->testAttribute(Qt::WA_SetPalette)});
+            QPalette plain = widget->palette();
+            for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                plain.setColor(group, QPalette::Highlight, plain.color(group, QPalette::Base));
+                plain.setColor(group, QPalette::HighlightedText,
+                               plain.color(group, QPalette::Text));
+            }
+            widget->setPalette(plain);
+        }
+    }
+    ~SelectionHidden() {
+        for (const Saved& saved : saved_) {
+            // A palette of its own comes back as it was; an inherited one is inherited again.
+            if (saved.widget)
+                saved.widget->setPalette(saved.own ? saved.palette : QPalette());
+        }
+    }
+    SelectionHidden(const SelectionHidden&) = delete;
+    SelectionHidden& operator=(const SelectionHidden&) = delete;
+
+private:
+    struct Saved {
+        QPointer<QWidget> widget;
+        QPalette palette;
+        bool own;
+    };
+    std::vector<Saved> saved_;
+};
+
+// Draws the widget's inside area, with the controls visible at that moment, through the
+// printer's own painter: text stays text and lines stay lines at the printer's resolution.
+// Scaled to the width (or height) of the area, keeping its proportions, at the top and
+// centred across.
+void drawWindow(QPainter& painter, QWidget& widget, const QRect& area) {
+    const QSizeF size = widget.size();
+    const qreal scale = std::min(area.width() / size.width(), area.height() / size.height());
+    const qreal left = (area.width() - size.width() * scale) / 2;
+    // The styles paint some controls (a button's face) into a picture of screen pixels
+    // whenever the painter only moves or scales; under a shear they draw in lines and fills.
+    // This one is far below a printer's dot across the whole window.
+    constexpr qreal hairShear = 1e-6;
+    painter.setTransform(QTransform(scale, hairShear, 0, scale, left, 0));
+    const SelectionHidden plain(widget);
+    widget.render(&painter, QPoint(), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
 } // namespace
 
 WindowPrinter::WindowPrinter() = default;
 WindowPrinter::~WindowPrinter() = default;
 
-bool WindowPrinter::print(const QString& title, const std::function<bool(QPrinter&)>& paint,
+bool WindowPrinter::print(const QString& title, const std::function<bool(QPdfWriter&)>& paint,
                           QString& error) {
     // Without a printer a QPrinter quietly turns into a PDF writer with no file, and the
     // user would see nothing happen: say so instead.
@@ -84,14 +151,13 @@ bool WindowPrinter::print(const QString& title, const std::function<bool(QPrinte
     }
     pdf.close();
 
-    // The page size and printable area are the queue's own; the pages are then written to
-    // the file instead of straight to the queue.
+    // The page size and printable area are the queue's own. The pages go to a PDF writer,
+    // not a QPrinter: a widget drawn on a printer is first drawn as one picture of the page.
     const QPageLayout layout = QPrinter(info, QPrinter::HighResolution).pageLayout();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf.fileName());
+    QPdfWriter printer(pdf.fileName());
+    printer.setResolution(pdfResolution);
     printer.setPageLayout(layout);
-    printer.setDocName(title);
+    printer.setTitle(title);
     printer.setCreator(fallbackTitle);
 
     if (!paint(printer) || pdf.size() == 0) {
@@ -103,8 +169,7 @@ bool WindowPrinter::print(const QString& title, const std::function<bool(QPrinte
 }
 
 bool WindowPrinter::printWindow(QWidget& widget, QString& error) {
-    const QPixmap picture = widget.grab();
-    if (picture.isNull()) {
+    if (widget.width() <= 0 || widget.height() <= 0) {
         error = QStringLiteral("Не удалось получить изображение окна для печати.");
         return false;
     }
@@ -113,18 +178,14 @@ bool WindowPrinter::printWindow(QWidget& widget, QString& error) {
 
     return print(
         title,
-        [&picture](QPrinter& printer) {
+        [&widget](QPdfWriter& printer) {
             QPainter painter;
             if (!painter.begin(&printer))
                 return false;
             // The painter's origin is the top left of the printable area.
-            const QRect area(QPoint(0, 0),
-                             printer.pageLayout().paintRectPixels(printer.resolution()).size());
-            const QSize size =
-                picture.deviceIndependentSize().toSize().scaled(area.size(), Qt::KeepAspectRatio);
-            const QRect target(QPoint((area.width() - size.width()) / 2, 0), size);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawPixmap(target, picture);
+            drawWindow(painter, widget,
+                       QRect(QPoint(0, 0),
+                             printer.pageLayout().paintRectPixels(printer.resolution()).size()));
             return painter.end();
         },
         error);
@@ -133,7 +194,7 @@ bool WindowPrinter::printWindow(QWidget& widget, QString& error) {
 bool WindowPrinter::printText(const QString& text, QString& error) {
     return print(
         fallbackTitle,
-        [&text](QPrinter& printer) {
+        [&text](QPdfWriter& printer) {
             QTextDocument document;
             QFont font(textFamily, textPointSize);
             font.setStyleHint(QFont::SansSerif);

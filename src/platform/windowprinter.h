@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-class QPrinter;
+class QPdfWriter;
 class QWidget;
 
 namespace orvista {
@@ -34,7 +34,7 @@ public:
 
 private:
     // Draws the pages with paint (false when it could not), then sends them.
-    bool print(const QString& title, const std::function<bool(QPrinter&)>& paint, QString& error);
+    bool print(const QString& title, const std::function<bool(QPdfWriter&)>& paint, QString& error);
 
     QString printerName_;
 };

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
@@ -84,6 +86,7 @@ class TestWindowPrinter : public QObject {
     Q_OBJECT
 private slots:
     void printWindowShowsTheVisibleControlsOnOnePage();
+    void printedWindowIsSharpWithoutTheSelection();
     void printText_data();
     void printText();
     void noDefaultPrinterIsReportedAtOnce();
@@ -134,6 +137,58 @@ void TestWindowPrinter::printWindowShowsTheVisibleControlsOnOnePage() {
     QVERIFY2(qAbs(ratio - expected) < 0.03 * expected, qPrintable(QString::number(ratio)));
     QVERIFY(picture.top() < page.height() / 10);
     QVERIFY(qAbs(picture.left() - (page.width() - 1 - picture.right())) <= 3);
+}
+
+// The window is drawn on the printer itself: its text stays text, no picture of it goes on
+// paper, and a selection the user made is not printed (and is still there afterwards).
+void TestWindowPrinter::printedWindowIsSharpWithoutTheSelection() {
+    ORVISTA_REQUIRE_PRINT_QUEUE();
+    const QColor selection(0, 170, 0);
+    const QStringList words{QStringLiteral("Результат"), QStringLiteral("спокойный"),
+                            QStringLiteral("уравновешенный")};
+    QWidget window;
+    window.resize(windowSize);
+    auto* button = new QPushButton(QStringLiteral("Следующий тест"), &window);
+    button->setGeometry(0, 0, 120, 20);
+    auto* text = new QPlainTextEdit(&window);
+    text->setGeometry(0, 20, windowSize.width(), windowSize.height() - 20);
+    text->setReadOnly(true);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setPlainText(QStringLiteral("Результат: спокойный, уравновешенный человек."));
+    QPalette palette = text->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Highlight, selection);
+    text->setPalette(palette);
+    text->selectAll();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    PrintCapture capture;
+    WindowPrinter printer;
+    QString error;
+    QVERIFY2(printer.printWindow(window, error), qPrintable(error));
+    const QString pdf = capture.waitForPdf();
+    QVERIFY2(!pdf.isEmpty(), qPrintable(capture.error()));
+
+    const QString printed = pdfText(pdf).simplified();
+    for (const QString& word : words)
+        QVERIFY2(printed.contains(word), qPrintable(word + QStringLiteral(" not in: ") + printed));
+    // No picture of the window: whatever the queue turned into pixels on its way (shaded
+    // faces, a scroll bar's arrows) it did at a printer's resolution.
+    for (const PdfImage& image : pdfImages(pdf))
+        QVERIFY2(image.size.isValid() && image.encoding != QLatin1String("jpeg") &&
+                     image.ppi >= 300,
+                 qPrintable(QStringLiteral("a %1 picture of %2x%3 pixels at %4 ppi")
+                                .arg(image.encoding)
+                                .arg(image.size.width())
+                                .arg(image.size.height())
+                                .arg(image.ppi)));
+    const QImage page = renderPdfPage(pdf);
+    QVERIFY(!page.isNull());
+    QCOMPARE(spreadOf(page, selection).count, 0);
+
+    QCOMPARE(text->textCursor().selectedText(), text->toPlainText());
+    QCOMPARE(text->palette().color(QPalette::Inactive, QPalette::Highlight), selection);
 }
 
 void TestWindowPrinter::printText_data() {

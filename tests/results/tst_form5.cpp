@@ -618,7 +618,8 @@ void TestForm5::exitCommands() {
 
 void TestForm5::printShowsOnlyNextTest() {
     ORVISTA_REQUIRE_PRINT_QUEUE();
-    showWith(QStringLiteral("Итог теста, напечатанный целиком."));
+    const QString result = QStringLiteral("Итог теста, напечатанный целиком.");
+    showWith(result);
     // Colours of our own on the buttons, so the page shows which of them were printed.
     const QList<std::pair<QPushButton*, QColor>> buttons{{form_->Command3, QColor(255, 0, 0)},
                                                          {form_->Command1, QColor(0, 200, 0)},
@@ -626,6 +627,13 @@ void TestForm5::printShowsOnlyNextTest() {
                                                          {form_->Command4, QColor(255, 0, 255)}};
     for (const auto& [button, colour] : buttons)
         button->setStyleSheet(QStringLiteral("background: %1; border: none").arg(colour.name()));
+    // A selection the user made, in a colour of its own: the result prints without it.
+    const QColor selection(255, 170, 0);
+    QPalette palette = form_->Text1->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Highlight, selection);
+    form_->Text1->setPalette(palette);
+    form_->Text1->selectAll();
 
     testsupport::PrintCapture capture;
     QVERIFY2(capture.error().isEmpty(), qPrintable(capture.error()));
@@ -636,14 +644,19 @@ void TestForm5::printShowsOnlyNextTest() {
     }
     for (const auto& [button, colour] : buttons)
         QVERIFY2(button->isVisible(), qPrintable(button->text()));
+    QCOMPARE(form_->Text1->textCursor().selectedText(), result);
 
     const QString pdf = capture.waitForPdf();
     QVERIFY2(!pdf.isEmpty(), qPrintable(capture.error()));
     QCOMPARE(testsupport::pdfPageCount(pdf), 1);
+    // The result is on paper as text, sharp at any size.
+    const QString printed = testsupport::pdfText(pdf).simplified();
+    QVERIFY2(printed.contains(result), qPrintable(printed));
     const QImage page = testsupport::renderPdfPage(pdf);
     QVERIFY(!page.isNull());
     QVERIFY2(pixelsNear(page, QColor(255, 0, 255)) > 500, "the Next test button is missing");
-    for (const QColor& hidden : {QColor(255, 0, 0), QColor(0, 200, 0), QColor(0, 0, 255)})
+    for (const QColor& hidden :
+         {QColor(255, 0, 0), QColor(0, 200, 0), QColor(0, 0, 255), selection})
         QCOMPARE(pixelsNear(page, hidden), 0);
 }
 
