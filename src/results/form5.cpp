@@ -1,6 +1,7 @@
 #include "results/form5.h"
 
 #include "platform/plaintext.h"
+#include "platform/printjob.h"
 #include "platform/screenfonts.h"
 #include "platform/sequentialfiles.h"
 #include "platform/textcapacity.h"
@@ -245,16 +246,26 @@ void Form5::Command3_Click() {
 }
 
 void Form5::Command1_Click() {
+    // One job of the window at a time: the button waits for the answer to the last one.
+    if (!Command1->isEnabled())
+        return;
     Command3->hide();
     Command2->hide();
     Command1->hide();
-    QString error;
-    const bool printed = printer_.printWindow(*insideArea, error);
+    PrintJob* job = printer_.printWindow(*insideArea);
     Command1->show();
     Command2->show();
     Command3->show();
-    if (!printed)
-        showWarning(QStringLiteral("Результат не напечатан.\n%1").arg(error));
+    Command1->setEnabled(false);
+    // The answer may come after Next test has unloaded the window: a failure is still told,
+    // and the button of a window loaded since is left alone.
+    connect(job, &PrintJob::answered, this,
+            [this, button = QPointer<QPushButton>(Command1)](const QString& error) {
+                if (button)
+                    button->setEnabled(true);
+                if (!error.isEmpty())
+                    showWarning(QStringLiteral("Результат не напечатан.\n%1").arg(error));
+            });
 }
 
 void Form5::Command4_Click() {

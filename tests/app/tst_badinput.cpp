@@ -593,6 +593,8 @@ void BadInputTest::printPath(const QString& queue) {
     if (QTest::currentTestFailed())
         return;
     QTest::mouseClick(p.results().Command1, Qt::LeftButton);
+    // The message comes with the print service's answer.
+    QTRY_COMPARE(p.printer().jobsOut(), 0);
     for (QPushButton* button : {p.results().Command1.data(), p.results().Command2.data(),
                                 p.results().Command3.data(), p.results().Command4.data()})
         QVERIFY(button->isVisible());

@@ -4,6 +4,7 @@
 #include "modalscript.h"
 #include "resultfixtures.h"
 #include "support/printqueue.h"
+#include "support/silentprintserver.h"
 
 #include "platform/ansitext.h"
 #include "platform/sequentialfiles.h"
@@ -24,6 +25,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <csignal>
 #include <memory>
@@ -31,6 +33,7 @@
 #include <sys/stat.h>
 
 using namespace orvista;
+using namespace std::chrono_literals;
 using testsupport::ansi;
 using testsupport::ModalScript;
 using testsupport::writeFile;
@@ -103,6 +106,8 @@ private slots:
     void exitCommands();
     void printShowsOnlyNextTest();
     void printFailureIsReported();
+    void printWaitsWithoutFreezing();
+    void printAnswerAfterNextTest();
 
 private:
     // Loads the window with the text on the clipboard, as the runner does at a test's end.
@@ -633,7 +638,10 @@ void TestForm5::printShowsOnlyNextTest() {
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Highlight, selection);
     form_->Text1->setPalette(palette);
-    form_->Text1->selectAll();
+    QTextCursor selected = form_->Text1->textCursor();
+    selected.setPosition(5);
+    selected.setPosition(12, QTextCursor::KeepAnchor);
+    form_->Text1->setTextCursor(selected);
 
     testsupport::PrintCapture capture;
     QVERIFY2(capture.error().isEmpty(), qPrintable(capture.error()));
@@ -644,7 +652,7 @@ void TestForm5::printShowsOnlyNextTest() {
     }
     for (const auto& [button, colour] : buttons)
         QVERIFY2(button->isVisible(), qPrintable(button->text()));
-    QCOMPARE(form_->Text1->textCursor().selectedText(), result);
+    QCOMPARE(form_->Text1->textCursor().selectedText(), result.mid(5, 7));
 
     const QString pdf = capture.waitForPdf();
     QVERIFY2(!pdf.isEmpty(), qPrintable(capture.error()));
@@ -666,13 +674,70 @@ void TestForm5::printFailureIsReported() {
     ModalScript script({ModalScript::accept()});
     QTest::mouseClick(form_->Command1, Qt::LeftButton);
 
-    QCOMPARE(script.seen().size(), 1);
+    // Told when the print service has answered.
+    QTRY_COMPARE(script.seen().size(), 1);
     QCOMPARE(script.seen().first().icon, QMessageBox::Warning);
     QVERIFY2(script.seen().first().text.contains(QStringLiteral("не напечатан")),
              qPrintable(script.seen().first().text));
     for (QPushButton* button : {form_->Command3.data(), form_->Command1.data(),
                                 form_->Command2.data(), form_->Command4.data()})
         QVERIFY2(button->isVisible(), qPrintable(button->text()));
+    QVERIFY(form_->Command1->isEnabled());
+}
+
+// A print server that never answers: the window goes on, one job at a time, and the user is
+// told when the time is up.
+void TestForm5::printWaitsWithoutFreezing() {
+    testsupport::SilentPrintServer server;
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    printer_->setAnswerLimit(1500ms);
+    showWith(QStringLiteral("итог"));
+    ModalScript script({ModalScript::accept()});
+    QTest::mouseClick(form_->Command1, Qt::LeftButton);
+
+    for (QPushButton* button : {form_->Command3.data(), form_->Command1.data(),
+                                form_->Command2.data(), form_->Command4.data()})
+        QVERIFY2(button->isVisible(), qPrintable(button->text()));
+    // The window's commands work while the job waits; Print waits for the answer first.
+    QVERIFY(!form_->Command1->isEnabled());
+    form_->mnuBold->trigger();
+    QVERIFY(form_->Text1->font().bold());
+    form_->Command1_Click();
+    QTRY_COMPARE(server.connectionsMade(), 1);
+    QCOMPARE(script.seen().size(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen().size(), 1, 30000);
+    QVERIFY2(script.seen().first().text.contains(QStringLiteral("служба печати не ответила")),
+             qPrintable(script.seen().first().text));
+    QVERIFY(form_->Command1->isEnabled());
+    // The press made while waiting started nothing.
+    QCOMPARE(server.connectionsMade(), 1);
+}
+
+// The answer to a print of a window unloaded by Next test comes all the same, and leaves
+// the window loaded since, with a print of its own on the way, alone.
+void TestForm5::printAnswerAfterNextTest() {
+    testsupport::SilentPrintServer server;
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    printer_->setAnswerLimit(1000ms);
+    showWith(QStringLiteral("итог"));
+    ModalScript script({ModalScript::accept(), ModalScript::accept()});
+    QTest::mouseClick(form_->Command1, Qt::LeftButton);
+    form_->Command4_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!form_->isLoaded());
+
+    showWith(QStringLiteral("следующий итог"));
+    QVERIFY(form_->Command1->isEnabled());
+    printer_->setAnswerLimit(4000ms);
+    QTest::mouseClick(form_->Command1, Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen().size(), 1, 30000);
+    QVERIFY2(script.seen().at(0).text.contains(QStringLiteral("не напечатан")),
+             qPrintable(script.seen().at(0).text));
+    QVERIFY(!form_->Command1->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen().size(), 2, 30000);
+    QVERIFY(form_->Command1->isEnabled());
 }
 
 QTEST_MAIN(TestForm5)

@@ -4,6 +4,7 @@
 #include "modalscript.h"
 #include "resultfixtures.h"
 #include "support/printqueue.h"
+#include "support/silentprintserver.h"
 
 #include "platform/ansitext.h"
 #include "platform/sequentialfiles.h"
@@ -21,6 +22,7 @@
 #include <memory>
 
 using namespace orvista;
+using namespace std::chrono_literals;
 using testsupport::ansi;
 using testsupport::ModalScript;
 using testsupport::writeFile;
@@ -50,6 +52,7 @@ private slots:
     void lookupFails_data();
     void lookupFails();
     void printsFoundResult();
+    void printoutAnswerAfterTheWindowCloses();
     void secondShowWhileOpen();
 
 private:
@@ -93,6 +96,9 @@ QList<testsupport::SeenBox> TestForm7::showAnswering(const ModalScript::Step& an
         steps << ModalScript::accept();
     ModalScript script(steps);
     form_->show();
+    // A printout's answer comes once the print service has given it.
+    if (!QTest::qWaitFor([&] { return script.seen().size() >= boxes && printer_->jobsOut() == 0; }))
+        qWarning() << "still waiting for a box or a printout's answer";
     if (script.unexpected() != 0 || !script.allAnswered())
         qWarning() << "boxes seen:" << script.seen().size() << "expected:" << boxes;
     return script.seen();
@@ -221,6 +227,27 @@ void TestForm7::printsFoundResult() {
     QVERIFY2(printed.contains(QStringLiteral("Итог: вы спокойны, уравновешенны.")),
              qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Вторая строка.")), qPrintable(printed));
+}
+
+// The print service never answers: the window is up meanwhile, and once the time is up the
+// user is told, even when the window has been closed by then.
+void TestForm7::printoutAnswerAfterTheWindowCloses() {
+    testsupport::SilentPrintServer server;
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    printer_->setPrinterName(QString());
+    printer_->setAnswerLimit(1000ms);
+    writeFile(QStringLiteral("Иванов"), ansi(QStringLiteral("итог\r\n")));
+    ModalScript script({ModalScript::type("Иванов"), ModalScript::accept()});
+    form_->show();
+    QVERIFY(form_->window()->isVisible());
+    QCOMPARE(form_->Label2->text(), QStringLiteral("итог"));
+    QCOMPARE(script.seen().size(), 1);
+
+    form_->window()->close();
+    QVERIFY(!form_->isLoaded());
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen().size(), 2, 30000);
+    QVERIFY2(script.seen().at(1).text.contains(QStringLiteral("служба печати не ответила")),
+             qPrintable(script.seen().at(1).text));
 }
 
 void TestForm7::secondShowWhileOpen() {

@@ -203,8 +203,8 @@ inline QList<PdfImage> pdfImages(const QString& pdf) {
 class PrintCapture {
 public:
     explicit PrintCapture(int lockWaitMs = 300000)
-        : lock_(QDir::tempPath() + QStringLiteral("/orvista-print-queue.lock")),
-          folder_(pdfOutputFolder()) {
+        // In /tmp itself, not the process's temporary folder: a test may move its own.
+        : lock_(QStringLiteral("/tmp/orvista-print-queue.lock")), folder_(pdfOutputFolder()) {
         // A holder that died is noticed by its process id; a slow one is never robbed.
         lock_.setStaleLockTime(0);
         if (!lock_.tryLock(lockWaitMs))
