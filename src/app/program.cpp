@@ -71,6 +71,8 @@ void Program::end() {
     if (ended_)
         return;
     ended_ = true;
+    // A job still out goes on by itself; no message of it may come after the end.
+    printer_.releaseJobs();
     files_.closeAll();
     for (Form* window : windows_)
         window->unload();

@@ -1,150 +1,72 @@
 #include "platform/windowprinter.h"
 
-#include "platform/quoted.h"
+#include "platform/printjob.h"
+#include "platform/printpages.h"
 
 #include <QDir>
-#include <QFont>
-#include <QPainter>
-#include <QPixmap>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QProcess>
 #include <QTemporaryFile>
-#include <QTextDocument>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace orvista {
 
 namespace {
 
-// The scheduler answers `lp` at once when it is up; the limit only keeps a dead or
-// unreachable one from freezing the window.
-constexpr int lpStartMs = 5000;
-constexpr int lpFinishMs = 30000;
+// A scheduler that is up answers `lp` in a fraction of a second; one that is hung or out of
+// reach does not answer at all.
+constexpr std::chrono::seconds defaultAnswerLimit{30};
 
 const QString fallbackTitle = QStringLiteral("Orvista");
-const QString textFamily = QStringLiteral("DejaVu Sans");
-constexpr int textPointSize = 12;
-
-// Hands the finished PDF to the queue. `lp` sends the file's bytes to the scheduler, so
-// the file may go as soon as it returns.
-bool submit(const QString& printer, const QString& pdf, const QString& title, QString& error) {
-    QProcess lp;
-    lp.setProcessChannelMode(QProcess::SeparateChannels);
-    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), printer, QStringLiteral("-t"), title,
-                                    QStringLiteral("--"), pdf});
-    if (!lp.waitForStarted(lpStartMs)) {
-        error = QStringLiteral("Задание не отправлено на принтер %1: не удалось запустить lp (%2).")
-                    .arg(quoted(printer), lp.errorString());
-        return false;
-    }
-    if (!lp.waitForFinished(lpFinishMs)) {
-        lp.kill();
-        lp.waitForFinished();
-        error = QStringLiteral("Задание не отправлено на принтер %1: служба печати не ответила "
-                               "за %2 с.")
-                    .arg(quoted(printer))
-                    .arg(lpFinishMs / 1000);
-        return false;
-    }
-    if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-        QString reason = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
-        if (reason.isEmpty())
-            reason = QStringLiteral("lp завершился с кодом %1").arg(lp.exitCode());
-        error = QStringLiteral("Принтер %1 не принял задание: %2").arg(quoted(printer), reason);
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
-WindowPrinter::WindowPrinter() = default;
-WindowPrinter::~WindowPrinter() = default;
+WindowPrinter::WindowPrinter(QObject* parent) : QObject(parent), answerLimit_(defaultAnswerLimit) {}
 
-bool WindowPrinter::print(const QString& title, const std::function<bool(QPrinter&)>& paint,
-                          QString& error) {
-    // Without a printer a QPrinter quietly turns into a PDF writer with no file, and the
-    // user would see nothing happen: say so instead.
-    const QPrinterInfo info = printerName_.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                     : QPrinterInfo::printerInfo(printerName_);
-    if (info.isNull()) {
-        error = printerName_.isEmpty()
-                    ? QStringLiteral("Принтер не установлен: в системе нет принтера по умолчанию.")
-                    : QStringLiteral("Принтер %1 не найден.").arg(quoted(printerName_));
-        return false;
+WindowPrinter::~WindowPrinter() {
+    // The jobs still out outlive the printer: each goes when its lp has ended, or with the
+    // program, whose end does not stop lp.
+    for (PrintJob* job : findChildren<PrintJob*>(Qt::FindDirectChildrenOnly)) {
+        job->release();
+        job->setParent(nullptr);
     }
-    const QString name = info.printerName();
-
-    QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/orvista-print-XXXXXX.pdf"));
-    if (!pdf.open()) {
-        error = QStringLiteral("Не удалось подготовить печать: временный файл не создан (%1).")
-                    .arg(pdf.errorString());
-        return false;
-    }
-    pdf.close();
-
-    // The page size and printable area are the queue's own; the pages are then written to
-    // the file instead of straight to the queue.
-    const QPageLayout layout = QPrinter(info, QPrinter::HighResolution).pageLayout();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf.fileName());
-    printer.setPageLayout(layout);
-    printer.setDocName(title);
-    printer.setCreator(fallbackTitle);
-
-    if (!paint(printer) || pdf.size() == 0) {
-        error =
-            QStringLiteral("Не удалось подготовить страницы для принтера %1.").arg(quoted(name));
-        return false;
-    }
-    return submit(name, pdf.fileName(), title, error);
 }
 
-bool WindowPrinter::printWindow(QWidget& widget, QString& error) {
-    const QPixmap picture = widget.grab();
-    if (picture.isNull()) {
-        error = QStringLiteral("Не удалось получить изображение окна для печати.");
-        return false;
-    }
+PrintJob* WindowPrinter::print(const QString& title, const std::function<bool(QIODevice&)>& write) {
+    auto pdf = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                QStringLiteral("/orvista-print-XXXXXX.pdf"));
+    if (!pdf->open())
+        return new PrintJob(
+            QStringLiteral("Не удалось подготовить печать: временный файл не создан (%1).")
+                .arg(pdf->errorString()),
+            this);
+    if (!write(*pdf) || !pdf->flush() || pdf->size() == 0)
+        return new PrintJob(QStringLiteral("Не удалось подготовить страницы для печати."), this);
+    pdf->close();
+    return new PrintJob(printerName_, std::move(pdf), title, answerLimit_, this);
+}
+
+PrintJob* WindowPrinter::printWindow(QWidget& widget) {
     const QString windowTitle = widget.window()->windowTitle();
     const QString title = windowTitle.isEmpty() ? fallbackTitle : windowTitle;
-
-    return print(
-        title,
-        [&picture](QPrinter& printer) {
-            QPainter painter;
-            if (!painter.begin(&printer))
-                return false;
-            // The painter's origin is the top left of the printable area.
-            const QRect area(QPoint(0, 0),
-                             printer.pageLayout().paintRectPixels(printer.resolution()).size());
-            const QSize size =
-                picture.deviceIndependentSize().toSize().scaled(area.size(), Qt::KeepAspectRatio);
-            const QRect target(QPoint((area.width() - size.width()) / 2, 0), size);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawPixmap(target, picture);
-            return painter.end();
-        },
-        error);
+    return print(title,
+                 [&widget, &title](QIODevice& out) { return writeWindowPdf(widget, title, out); });
 }
 
-bool WindowPrinter::printText(const QString& text, QString& error) {
-    return print(
-        fallbackTitle,
-        [&text](QPrinter& printer) {
-            QTextDocument document;
-            QFont font(textFamily, textPointSize);
-            font.setStyleHint(QFont::SansSerif);
-            document.setDefaultFont(font);
-            document.setPlainText(text);
-            // Lays the text out on the printable area page by page; a painter that cannot
-            // start leaves the file empty, which is reported as pages not prepared.
-            document.print(&printer);
-            return true;
-        },
-        error);
+PrintJob* WindowPrinter::printText(const QString& text) {
+    return print(fallbackTitle,
+                 [&text](QIODevice& out) { return writeTextPdf(text, fallbackTitle, out); });
+}
+
+int WindowPrinter::jobsOut() const {
+    const QList<PrintJob*> jobs = findChildren<PrintJob*>(Qt::FindDirectChildrenOnly);
+    return static_cast<int>(std::count_if(jobs.begin(), jobs.end(),
+                                          [](const PrintJob* job) { return !job->isDone(); }));
+}
+
+void WindowPrinter::releaseJobs() {
+    for (PrintJob* job : findChildren<PrintJob*>(Qt::FindDirectChildrenOnly))
+        job->release();
 }
 
 } // namespace orvista

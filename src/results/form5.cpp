@@ -1,7 +1,9 @@
 #include "results/form5.h"
 
 #include "platform/plaintext.h"
+#include "platform/printjob.h"
 #include "platform/quoted.h"
+#include "platform/screenfonts.h"
 #include "platform/sequentialfiles.h"
 #include "platform/textcapacity.h"
 #include "platform/windowprinter.h"
@@ -18,7 +20,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QInputDialog>
 #include <QMainWindow>
@@ -212,7 +213,7 @@ void Form5::Form_Load() {
     Text1->setPlainText(withinTextCapacity(QGuiApplication::clipboard()->text()));
     outcome_ = offered_;
 
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = screenFontNames();
     if (families.isEmpty())
         return;
     mnuFontName[0]->setText(menuCaption(families.at(0)));
@@ -271,16 +272,26 @@ void Form5::Command3_Click() {
 }
 
 void Form5::Command1_Click() {
+    // One job of the window at a time: the button waits for the answer to the last one.
+    if (!Command1->isEnabled())
+        return;
     Command3->hide();
     Command2->hide();
     Command1->hide();
-    QString error;
-    const bool printed = printer_.printWindow(*insideArea, error);
+    PrintJob* job = printer_.printWindow(*insideArea);
     Command1->show();
     Command2->show();
     Command3->show();
-    if (!printed)
-        showWarning(QStringLiteral("Результат не напечатан.\n%1").arg(error));
+    Command1->setEnabled(false);
+    // The answer may come after Next test has unloaded the window: a failure is still told,
+    // and the button of a window loaded since is left alone.
+    connect(job, &PrintJob::answered, this,
+            [this, button = QPointer<QPushButton>(Command1)](const QString& error) {
+                if (button)
+                    button->setEnabled(true);
+                if (!error.isEmpty())
+                    showWarning(QStringLiteral("Результат не напечатан.\n%1").arg(error));
+            });
 }
 
 void Form5::Command4_Click() {

@@ -1,5 +1,6 @@
 #include "results/form7.h"
 
+#include "platform/printjob.h"
 #include "platform/windowprinter.h"
 #include "results/resultfile.h"
 
@@ -98,10 +99,13 @@ void Form7::Form_Load() {
     }
 
     Label2->setText(*text);
-    QString error;
-    if (!printer_.printText(*text, error))
-        QMessageBox::warning(nullptr, title,
-                             QStringLiteral("Результат не напечатан.\n%1").arg(error));
+    // The answer comes once the print service has given it, to this window or, closed by
+    // then, to none.
+    connect(printer_.printText(*text), &PrintJob::answered, this, [title](const QString& error) {
+        if (!error.isEmpty())
+            QMessageBox::warning(nullptr, title,
+                                 QStringLiteral("Результат не напечатан.\n%1").arg(error));
+    });
 }
 
 bool Form7::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #include "runner/form2.h"
 
+#include "platform/drives.h"
 #include "platform/sequentialfiles.h"
 #include "platform/widgetlook.h"
 #include "runner/chooserdrivebox.h"
@@ -88,9 +89,9 @@ QLabel* addLabel(QWidget* parent, const QString& text, const layout::Place& plac
     return label;
 }
 
-QString driveText(const ChooserVolume& volume) {
-    return volume.label.isEmpty() ? volume.rootPath
-                                  : QStringLiteral("%1 [%2]").arg(volume.rootPath, volume.label);
+QString driveText(const Drive& drive) {
+    return drive.label.isEmpty() ? drive.rootPath
+                                 : QStringLiteral("%1 [%2]").arg(drive.rootPath, drive.label);
 }
 
 // The program's current folder, or the nearest folder above it that can still be listed.
@@ -214,11 +215,11 @@ void Form2::Drive1_Change() {
     const QString root = Drive1->currentData(pathRole).toString();
     // Choosing the drive already shown changes nothing; the drive that holds the program's
     // current folder opens at that folder, any other at its root.
-    if (root == volumeRootOf(dirPath_))
+    if (root == driveRootOf(dirPath_))
         return;
     const QString current = canonicalFolder(QDir::currentPath());
-    const QString target = volumeRootOf(current) == root ? current : root;
-    if (!volumeIsReady(root) || !openFolder(target))
+    const QString target = driveRootOf(current) == root ? current : root;
+    if (!isDriveReady(root) || !openFolder(target))
         selectDriveOf(dirPath_);
 }
 
@@ -271,15 +272,15 @@ bool Form2::openFolder(const QString& path) {
 
 void Form2::fillDrives() {
     Drive1->clear();
-    for (const ChooserVolume& volume : readyVolumes())
-        Drive1->addItem(driveText(volume), volume.rootPath);
+    for (const Drive& drive : listDrives())
+        Drive1->addItem(driveText(drive), drive.rootPath);
     selectDriveOf(dirPath_);
 }
 
 void Form2::selectDriveOf(const QString& folder) {
     if (folder.isEmpty())
         return;
-    const QString root = volumeRootOf(folder);
+    const QString root = driveRootOf(folder);
     int index = Drive1->findData(root, pathRole);
     if (index < 0) {
         Drive1->addItem(driveText({root, {}}), root);
@@ -293,7 +294,7 @@ void Form2::fillFolders() {
     const QIcon openIcon = Dir1->style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = Dir1->style()->standardIcon(QStyle::SP_DirClosedIcon);
     QTreeWidgetItem* open = nullptr;
-    for (const QString& path : folderChain(volumeRootOf(dirPath_), dirPath_)) {
+    for (const QString& path : folderChain(driveRootOf(dirPath_), dirPath_)) {
         auto* item = open ? new QTreeWidgetItem(open) : new QTreeWidgetItem(Dir1);
         item->setText(0, open ? QFileInfo(path).fileName() : path);
         item->setData(0, pathRole, path);

@@ -507,7 +507,9 @@ void BadInputTest::print() {
     if (QTest::currentTestFailed())
         return;
     QTest::mouseClick(p.results().Command1, Qt::LeftButton);
-    // The buttons hidden for the printout are back.
+    // The message comes with the print service's answer, and the buttons hidden for the
+    // printout are back.
+    QTRY_COMPARE(p.printer().jobsOut(), 0);
     for (QPushButton* button : {p.results().Command1.data(), p.results().Command2.data(),
                                 p.results().Command3.data(), p.results().Command4.data()})
         QVERIFY(button->isVisible());

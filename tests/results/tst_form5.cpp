@@ -7,6 +7,7 @@
 #include "support/fulldisk.h"
 #include "support/modalboxes.h"
 #include "support/printqueue.h"
+#include "support/silentprintserver.h"
 
 #include "platform/ansitext.h"
 #include "platform/sequentialfiles.h"
@@ -24,12 +25,16 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <memory>
 
 using namespace orvista;
 using namespace orvista::testsupport;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -85,6 +90,8 @@ private slots:
     void exitCommands();
     void printShowsOnlyNextTest();
     void printFailureIsReported();
+    void printWaitsWithoutFreezing();
+    void printAnswerAfterNextTest();
 
 private:
     // Loads the window with the text on the clipboard, as the runner does at a test's end.
@@ -208,18 +215,35 @@ void TestForm5::loadStep() {
 }
 
 void TestForm5::fontMenu() {
-    const QStringList families = QFontDatabase::families();
-    QVERIFY(!families.isEmpty());
     const auto check = [&] {
-        QCOMPARE(int(form_->mnuFontName.size()), families.size());
-        QCOMPARE(form_->mnuFont->actions().size(), families.size());
-        for (int i = 0; i < families.size(); ++i) {
-            QCOMPARE(menuText(form_->mnuFont->actions().at(i)), families.at(i));
+        QStringList names;
+        for (QAction* item : form_->mnuFont->actions())
+            names << menuText(item);
+        QCOMPARE(int(form_->mnuFontName.size()), names.size());
+        for (int i = 0; i < names.size(); ++i)
             QCOMPARE(form_->mnuFontName[i].data(), form_->mnuFont->actions().at(i));
+
+        // Each family once, by the name the user knows it by, and only those that can
+        // write the result: a family from two foundries is one item, a symbol font none.
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        for (const QString& family : QFontDatabase::families(QFontDatabase::Cyrillic)) {
+            const QString plain = family.section(QStringLiteral(" ["), 0, 0);
+            QVERIFY2(names.contains(plain), qPrintable(family));
         }
-        for (int i : {0, int(families.size() / 2), int(families.size() - 1)}) {
+        for (const QString& name : names) {
+            QVERIFY2(!name.contains(QLatin1Char('[')), qPrintable(name));
+            QVERIFY2(QFontDatabase::writingSystems(name).contains(QFontDatabase::Cyrillic),
+                     qPrintable(name));
+        }
+
+        // Choosing an item shows the result in that very family.
+        for (int i = 0; i < names.size(); ++i) {
             form_->mnuFontName[i]->trigger();
-            QCOMPARE(form_->Text1->font().family(), families.at(i));
+            const QFont font = form_->Text1->font();
+            QCOMPARE(font.family(), names.at(i));
+            // The family drawn with, whichever foundry's files it comes from.
+            QCOMPARE(QFontInfo(font).family().section(QStringLiteral(" ["), 0, 0), names.at(i));
+            QVERIFY2(QFontMetrics(font).inFont(QChar(0x0416)), qPrintable(names.at(i))); // Ж
             QVERIFY(!form_->mnuFontName[i]->isChecked());
         }
     };
@@ -294,7 +318,7 @@ void TestForm5::fontCommands() {
     QCOMPARE(font.italic(), italic);
     QCOMPARE(form_->mnuItalic->isChecked(), italic);
     QCOMPARE(font.pointSize(), pointSize ? pointSize : layoutFont.pointSize());
-    QCOMPARE(font.family(), lastFont ? QFontDatabase::families().last() : layoutFont.family());
+    QCOMPARE(font.family(), lastFont ? menuText(form_->mnuFontName.back()) : layoutFont.family());
 }
 
 void TestForm5::editCommands_data() {
@@ -588,7 +612,8 @@ void TestForm5::exitCommands() {
 
 void TestForm5::printShowsOnlyNextTest() {
     ORVISTA_REQUIRE_PRINT_QUEUE();
-    showWith(QStringLiteral("Итог теста, напечатанный целиком."));
+    const QString result = QStringLiteral("Итог теста, напечатанный целиком.");
+    showWith(result);
     // Colours of our own on the buttons, so the page shows which of them were printed.
     const QList<std::pair<QPushButton*, QColor>> buttons{{form_->Command3, QColor(255, 0, 0)},
                                                          {form_->Command1, QColor(0, 200, 0)},
@@ -596,6 +621,16 @@ void TestForm5::printShowsOnlyNextTest() {
                                                          {form_->Command4, QColor(255, 0, 255)}};
     for (const auto& [button, colour] : buttons)
         button->setStyleSheet(QStringLiteral("background: %1; border: none").arg(colour.name()));
+    // A selection the user made, in a colour of its own: the result prints without it.
+    const QColor selection(255, 170, 0);
+    QPalette palette = form_->Text1->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Highlight, selection);
+    form_->Text1->setPalette(palette);
+    QTextCursor selected = form_->Text1->textCursor();
+    selected.setPosition(5);
+    selected.setPosition(12, QTextCursor::KeepAnchor);
+    form_->Text1->setTextCursor(selected);
 
     PrintCapture capture;
     QVERIFY2(capture.error().isEmpty(), qPrintable(capture.error()));
@@ -606,14 +641,19 @@ void TestForm5::printShowsOnlyNextTest() {
     }
     for (const auto& [button, colour] : buttons)
         QVERIFY2(button->isVisible(), qPrintable(button->text()));
+    QCOMPARE(form_->Text1->textCursor().selectedText(), result.mid(5, 7));
 
     const QString pdf = capture.waitForPdf();
     QVERIFY2(!pdf.isEmpty(), qPrintable(capture.error()));
-    QCOMPARE(pdfPageCount(pdf), 1);
-    const QImage page = renderPdfPage(pdf);
+    QCOMPARE(testsupport::pdfPageCount(pdf), 1);
+    // The result is on paper as text, sharp at any size.
+    const QString printed = testsupport::pdfText(pdf).simplified();
+    QVERIFY2(printed.contains(result), qPrintable(printed));
+    const QImage page = testsupport::renderPdfPage(pdf);
     QVERIFY(!page.isNull());
     QVERIFY2(pixelsNear(page, QColor(255, 0, 255)) > 500, "the Next test button is missing");
-    for (const QColor& hidden : {QColor(255, 0, 0), QColor(0, 200, 0), QColor(0, 0, 255)})
+    for (const QColor& hidden :
+         {QColor(255, 0, 0), QColor(0, 200, 0), QColor(0, 0, 255), selection})
         QCOMPARE(pixelsNear(page, hidden), 0);
 }
 
@@ -623,13 +663,70 @@ void TestForm5::printFailureIsReported() {
     ModalBoxes boxes({ModalBoxes::accept()});
     QTest::mouseClick(form_->Command1, Qt::LeftButton);
 
-    QCOMPARE(boxes.seen().size(), 1);
+    // Told when the print service has answered.
+    QTRY_COMPARE(boxes.seen().size(), 1);
     QCOMPARE(boxes.seen().first().icon, QMessageBox::Warning);
     QVERIFY2(boxes.seen().first().text.contains(QStringLiteral("не напечатан")),
              qPrintable(boxes.seen().first().text));
     for (QPushButton* button : {form_->Command3.data(), form_->Command1.data(),
                                 form_->Command2.data(), form_->Command4.data()})
         QVERIFY2(button->isVisible(), qPrintable(button->text()));
+    QVERIFY(form_->Command1->isEnabled());
+}
+
+// A print server that never answers: the window goes on, one job at a time, and the user is
+// told when the time is up.
+void TestForm5::printWaitsWithoutFreezing() {
+    testsupport::SilentPrintServer server;
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    printer_->setAnswerLimit(1500ms);
+    showWith(QStringLiteral("итог"));
+    ModalBoxes script({ModalBoxes::accept()});
+    QTest::mouseClick(form_->Command1, Qt::LeftButton);
+
+    for (QPushButton* button : {form_->Command3.data(), form_->Command1.data(),
+                                form_->Command2.data(), form_->Command4.data()})
+        QVERIFY2(button->isVisible(), qPrintable(button->text()));
+    // The window's commands work while the job waits; Print waits for the answer first.
+    QVERIFY(!form_->Command1->isEnabled());
+    form_->mnuBold->trigger();
+    QVERIFY(form_->Text1->font().bold());
+    form_->Command1_Click();
+    QTRY_COMPARE(server.connectionsMade(), 1);
+    QCOMPARE(script.seen().size(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen().size(), 1, 30000);
+    QVERIFY2(script.seen().first().text.contains(QStringLiteral("служба печати не ответила")),
+             qPrintable(script.seen().first().text));
+    QVERIFY(form_->Command1->isEnabled());
+    // The press made while waiting started nothing.
+    QCOMPARE(server.connectionsMade(), 1);
+}
+
+// The answer to a print of a window unloaded by Next test comes all the same, and leaves
+// the window loaded since, with a print of its own on the way, alone.
+void TestForm5::printAnswerAfterNextTest() {
+    testsupport::SilentPrintServer server;
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    printer_->setAnswerLimit(1000ms);
+    showWith(QStringLiteral("итог"));
+    ModalBoxes script({ModalBoxes::accept(), ModalBoxes::accept()});
+    QTest::mouseClick(form_->Command1, Qt::LeftButton);
+    form_->Command4_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!form_->isLoaded());
+
+    showWith(QStringLiteral("следующий итог"));
+    QVERIFY(form_->Command1->isEnabled());
+    printer_->setAnswerLimit(4000ms);
+    QTest::mouseClick(form_->Command1, Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen().size(), 1, 30000);
+    QVERIFY2(script.seen().at(0).text.contains(QStringLiteral("не напечатан")),
+             qPrintable(script.seen().at(0).text));
+    QVERIFY(!form_->Command1->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen().size(), 2, 30000);
+    QVERIFY(form_->Command1->isEnabled());
 }
 
 QTEST_MAIN(TestForm5)

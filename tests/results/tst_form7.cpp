@@ -6,6 +6,7 @@
 #include "support/files.h"
 #include "support/modalboxes.h"
 #include "support/printqueue.h"
+#include "support/silentprintserver.h"
 
 #include "platform/ansitext.h"
 #include "platform/sequentialfiles.h"
@@ -23,6 +24,7 @@
 
 using namespace orvista;
 using namespace orvista::testsupport;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -47,6 +49,7 @@ private slots:
     void lookupFails_data();
     void lookupFails();
     void printsFoundResult();
+    void printoutAnswerAfterTheWindowCloses();
     void secondShowWhileOpen();
 
 private:
@@ -85,6 +88,9 @@ QList<SeenBox> TestForm7::showAnswering(const BoxAnswer& answer, int count) {
     for (int i = 1; i < count; ++i)
         boxes.queue(ModalBoxes::accept());
     form_->show();
+    // A printout's answer comes once the print service has given it.
+    if (!QTest::qWaitFor([&] { return boxes.seen().size() >= count && printer_->jobsOut() == 0; }))
+        qWarning() << "still waiting for a box or a printout's answer";
     if (boxes.unexpected() != 0 || !boxes.allAnswered())
         qWarning() << "boxes seen:" << boxes.seen().size() << "expected:" << count;
     return boxes.seen();
@@ -216,6 +222,27 @@ void TestForm7::printsFoundResult() {
     QVERIFY2(printed.contains(QStringLiteral("Итог: вы спокойны, уравновешенны.")),
              qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Вторая строка.")), qPrintable(printed));
+}
+
+// The print service never answers: the window is up meanwhile, and once the time is up the
+// user is told, even when the window has been closed by then.
+void TestForm7::printoutAnswerAfterTheWindowCloses() {
+    testsupport::SilentPrintServer server;
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    printer_->setPrinterName(QString());
+    printer_->setAnswerLimit(1000ms);
+    writeFile(QStringLiteral("Иванов"), ansi(QStringLiteral("итог\r\n")));
+    ModalBoxes script({ModalBoxes::type("Иванов"), ModalBoxes::accept()});
+    form_->show();
+    QVERIFY(form_->window()->isVisible());
+    QCOMPARE(form_->Label2->text(), QStringLiteral("итог"));
+    QCOMPARE(script.seen().size(), 1);
+
+    form_->window()->close();
+    QVERIFY(!form_->isLoaded());
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen().size(), 2, 30000);
+    QVERIFY2(script.seen().at(1).text.contains(QStringLiteral("служба печати не ответила")),
+             qPrintable(script.seen().at(1).text));
 }
 
 void TestForm7::secondShowWhileOpen() {

@@ -3,11 +3,14 @@
 
 #include "support/currentfolder.h"
 #include "support/files.h"
+#include "support/mountnamespace.h"
 
+#include "platform/drives.h"
 #include "platform/sequentialfiles.h"
 #include "runner/chooserdrivebox.h"
 #include "runner/chooserlists.h"
 #include "runner/form2.h"
+#include "support/mountnamespace.h"
 #include "testfile/fieldreader.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
@@ -346,40 +349,63 @@ void TestForm2::listsFollowTheOpenFolder() {
     QCOMPARE(QDir::currentPath(), here_);
 }
 
+// Over a stick mounted in a private mount namespace, so that there is a second drive to
+// choose on every machine.
 void TestForm2::driveChangeRefreshesBothLists() {
+    ORVISTA_IN_PRIVATE_MOUNT_NAMESPACE();
+    testsupport::PrivateMounts mounts;
+    const QString stick = QStringLiteral("/media/stick");
+    QVERIFY2(mounts.shadow(QStringLiteral("/media")), qPrintable(mounts.error()));
+    QVERIFY2(mounts.bind(mounts.scratchFolder(QStringLiteral("stick")), stick),
+             qPrintable(mounts.error()));
+    QVERIFY(writeFile(stick + "/b.tst", records(3)));
+    QVERIFY(writeFile(stick + "/c.tst", records(3)));
+    qputenv("HOME", "/");
     QVERIFY(writeFile(here_ + "/sub/a.tst", records(5)));
+
     SequentialFiles files;
     Form2 form(files);
     form.show();
     QVERIFY(openInDir1(form, here_ + "/sub"));
     QVERIFY(pick(form, "a.tst"));
-    QCOMPARE(form.Drive1->itemData(0).toString(), QStorageInfo::root().rootPath());
+    const QString here = driveRootOf(here_);
+    QStringList drives;
+    for (int i = 0; i < form.Drive1->count(); ++i)
+        drives << form.Drive1->itemData(i).toString();
+    QCOMPARE(drives, QStringList({QDir::rootPath(), stick}) +
+                         (here == QDir::rootPath() ? QStringList() : QStringList{here}));
+    const auto choose = [&form](const QString& root) {
+        const int row = form.Drive1->findData(root);
+        QVERIFY2(row >= 0, qPrintable(root));
+        form.Drive1->setCurrentIndex(row);
+        emit form.Drive1->activated(row);
+    };
 
     // Choosing the drive already shown is no change: the open folder stays.
-    const QString shown = volumeRootOf(form.dirPath());
-    const int shownRow = form.Drive1->findData(shown, Qt::UserRole);
-    const int sameRow = shownRow >= 0 ? shownRow : form.Drive1->currentIndex();
-    form.Drive1->setCurrentIndex(sameRow);
-    emit form.Drive1->activated(sameRow);
+    choose(here);
     QCOMPARE(form.dirPath(), canonicalFolder(here_ + "/sub"));
     QCOMPARE(fileEntries(form), QStringList{"a.tst"});
 
     // Another drive opens at its root, and both lists follow; the labels stay.
-    int other = -1;
-    for (int i = 0; i < form.Drive1->count() && other < 0; ++i)
-        if (form.Drive1->itemText(i) != form.Drive1->itemText(sameRow) &&
-            volumeRootOf(QDir::currentPath()) != form.Drive1->itemData(i, Qt::UserRole))
-            other = i;
-    if (other < 0)
-        QSKIP("only one volume is mounted here");
-    const QString root = form.Drive1->itemData(other, Qt::UserRole).toString();
-    form.Drive1->setCurrentIndex(other);
-    emit form.Drive1->activated(other);
-    QCOMPARE(form.dirPath(), canonicalFolder(root));
-    QCOMPARE(form.filePath(), form.dirPath());
-    QCOMPARE(fileEntries(form), QDir(root).entryList({"*.tst"}, QDir::Files, QDir::Name));
+    choose(stick);
+    QCOMPARE(form.dirPath(), stick);
+    QCOMPARE(form.filePath(), stick);
+    QCOMPARE(fileEntries(form), QStringList({"b.tst", "c.tst"}));
     QCOMPARE(form.Label1->text(), QStringLiteral("a.tst"));
     QCOMPARE(form.Label3->text(), QStringLiteral("2"));
+
+    // The drive that holds the program's current folder opens at that folder.
+    choose(here);
+    QCOMPARE(form.dirPath(), here_);
+
+    // A stick put in while the window is open is offered when the list drops down.
+    const QString second = QStringLiteral("/media/second");
+    QVERIFY2(mounts.bind(mounts.scratchFolder(QStringLiteral("second")), second),
+             qPrintable(mounts.error()));
+    QCOMPARE(form.Drive1->findData(second), -1);
+    form.Drive1->showPopup();
+    QVERIFY(form.Drive1->findData(second) >= 0);
+    form.Drive1->hidePopup();
 }
 
 void TestForm2::unreadableFolderKeepsLists_data() {

@@ -12,6 +12,7 @@
 //         QVERIFY2(!pdf.isEmpty(), qPrintable(capture.error()));
 //         QCOMPARE(orvista::testsupport::pdfPageCount(pdf), 1);
 //         const QImage page = orvista::testsupport::renderPdfPage(pdf); // 72 dpi: A4 595x842
+//         QVERIFY(orvista::testsupport::pdfText(pdf).contains(...));
 //     }
 
 #include <QDeadlineTimer>
@@ -24,6 +25,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,7 +101,7 @@ inline QString pdfOutputFolder() {
 // is no default printer yet (it sets one up when run as root). A default printer that is
 // not a cups-pdf queue is left alone: tests would print on paper.
 inline QString printQueueProblem() {
-    for (const char* tool : {"lp", "lpstat", "pdfinfo", "pdftoppm", "pdftotext"}) {
+    for (const char* tool : {"lp", "lpstat", "pdfinfo", "pdfimages", "pdftoppm", "pdftotext"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             return QStringLiteral("no %1 here (scripts/bootstrap installs cups and poppler-utils)")
                 .arg(QString::fromLatin1(tool));
@@ -161,6 +163,37 @@ inline QString pdfText(const QString& pdf) {
     return text.ok ? QString::fromUtf8(text.out) : QString();
 }
 
+// One picture in a PDF, as pdfimages -list tells it.
+struct PdfImage {
+    QSize size;       // in its own pixels
+    int ppi = 0;      // its pixels to the inch, as placed on the page
+    QString encoding; // "jpeg", "image" (unpacked or flate), ...
+    QString colour;   // "rgb", "gray", ...
+};
+
+// The pictures a PDF holds, their masks not counted; one with a null size when the list
+// cannot be read.
+inline QList<PdfImage> pdfImages(const QString& pdf) {
+    const auto list =
+        printqueue_detail::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!list.ok)
+        return {PdfImage{}};
+    QList<PdfImage> images;
+    // page num type width height color comp bpc enc interp object-ID x-ppi y-ppi size ratio,
+    // after two lines of heading; the object ID is "[inline]" or two numbers.
+    const QStringList lines =
+        QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).simplified().split(QLatin1Char(' '));
+        if (fields.size() < 14 || fields.at(2) != QLatin1String("image"))
+            continue;
+        const int ppiField = fields.at(10) == QLatin1String("[inline]") ? 11 : 12;
+        images << PdfImage{QSize(fields.at(3).toInt(), fields.at(4).toInt()),
+                           fields.at(ppiField).toInt(), fields.at(8), fields.at(5)};
+    }
+    return images;
+}
+
 // Catches the PDF of one print job. Create it before printing: it takes the queue for
 // this test (a lock shared by every test process, so that parallel tests do not take each
 // other's PDFs) and notes the jobs already queued and the PDFs already in the output
@@ -170,8 +203,8 @@ inline QString pdfText(const QString& pdf) {
 class PrintCapture {
 public:
     explicit PrintCapture(int lockWaitMs = 300000)
-        : lock_(QDir::tempPath() + QStringLiteral("/orvista-print-queue.lock")),
-          folder_(pdfOutputFolder()) {
+        // In /tmp itself, not the process's temporary folder: a test may move its own.
+        : lock_(QStringLiteral("/tmp/orvista-print-queue.lock")), folder_(pdfOutputFolder()) {
         // A holder that died is noticed by its process id; a slow one is never robbed.
         lock_.setStaleLockTime(0);
         if (!lock_.tryLock(lockWaitMs))
