@@ -33,7 +33,6 @@ constexpr int repetitions = 15;
 // one; the margin is what the medians of a cold press move by on a busy machine.
 constexpr double sameWithinNoise = 1.2;
 constexpr int firstPressIterations = 200;
-constexpr int middlePressIterations = 500;
 // More than the processor's own caches hold.
 constexpr size_t cacheSweepBytes = 8 * 1024 * 1024;
 constexpr int chosenOption = 2;
