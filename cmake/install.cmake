@@ -41,6 +41,8 @@ set(CPACK_PACKAGE_NAME orvista)
 set(CPACK_PACKAGE_VENDOR "Orvista")
 set(CPACK_PACKAGE_CONTACT "Orvista <orvista@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Проведение психологических тестов из файлов .tst")
+# The long description, wrapped as it is to be shown: the package tools keep its lines.
+file(READ ${CMAKE_SOURCE_DIR}/data/doc/description CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -49,9 +51,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Beyond the linked shared libraries: the window system plugin, FluidSynth (opened only when
-# a tune is first played, so the package tools cannot see it), the soundfont the tunes need
-# and Qt's Russian dialog buttons.
+# a tune is first played, so the package tools cannot see it), the soundfont the tunes need,
+# Qt's Russian dialog buttons, and `lp`, which printing hands its PDF to. The scheduler itself
+# may as well run on another machine, so the local one is only recommended.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6svg6, libfluidsynth3, timgm6mb-soundfont | fluid-soundfont-gm, qt6-translations-l10n")
+    "qt6-qpa-plugins, libqt6svg6, libfluidsynth3, timgm6mb-soundfont | fluid-soundfont-gm, qt6-translations-l10n, cups-client")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups")
 include(CPack)

@@ -93,9 +93,11 @@ void registerStarts(const Platform& platform) {
     for (const auto& [name, program] :
          {std::pair{"floor", floorProgram}, std::pair{"samewindow", sameWindowProgram},
           std::pair{"orvista", orvistaProgram}}) {
-        benchmark::RegisterBenchmark(
-            ("startup/" + platform.name + "/" + name).c_str(),
-            [program, platform](benchmark::State& state) { timeStart(state, program, platform); })
+        // Captured as a copy by name: clang 14 cannot capture a structured binding.
+        benchmark::RegisterBenchmark(("startup/" + platform.name + "/" + name).c_str(),
+                                     [program = program, platform](benchmark::State& state) {
+                                         timeStart(state, program, platform);
+                                     })
             ->Iterations(1)
             ->Repetitions(repetitions)
             ->ReportAggregatesOnly(true)

@@ -149,7 +149,9 @@ bool append(const QString& folder, const Row& row, QString& error) {
     if (!written) {
         // What was written of the row goes again: a row is there whole or not at all. Should
         // even that fail, the next row closes what is left, as after a crash.
-        ::ftruncate(journal.fd(), start);
+        if (::ftruncate(journal.fd(), start) != 0) {
+            // Nothing more to do here: the next append starts on a fresh line.
+        }
         error = systemErrorReason(failure);
     }
     return written;

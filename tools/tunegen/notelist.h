@@ -40,7 +40,8 @@ struct Tune {
 };
 
 struct ParseError : std::runtime_error {
-    ParseError(int line, const std::string& what) : std::runtime_error(what), line(line) {}
+    ParseError(int lineNumber, const std::string& what)
+        : std::runtime_error(what), line(lineNumber) {}
     int line;
 };
 
