@@ -37,6 +37,17 @@ QString field(QString value) {
     return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
+// A text that a spreadsheet would take for a formula when it comes first in a cell ("=",
+// "+", "-", "@", a tab or a line break) gets an apostrophe before it, which spreadsheets read
+// as "this is text". A test file from anywhere may carry a result text such as
+// =HYPERLINK(...), and opening the journal must never run it.
+QString asText(QString value) {
+    static const QString formulaStart = QStringLiteral("=+-@\t\r\n");
+    if (!value.isEmpty() && formulaStart.contains(value.front()))
+        value.prepend(QLatin1Char('\''));
+    return value;
+}
+
 QByteArray line(const QStringList& fields) {
     QStringList written;
     for (const QString& value : fields)
@@ -100,9 +111,9 @@ QByteArray headerLine() {
 
 QByteArray rowLine(const Row& row) {
     const ResultOutcome& o = row.outcome;
-    return line({row.savedAt.toString(Qt::ISODate), row.savedName, o.testFileName,
+    return line({row.savedAt.toString(Qt::ISODate), asText(row.savedName), asText(o.testFileName),
                  QString::number(o.questionCount), o.score.toText(),
-                 o.resultNumber ? QString::number(o.resultNumber) : QString(), row.text});
+                 o.resultNumber ? QString::number(o.resultNumber) : QString(), asText(row.text)});
 }
 
 bool append(const QString& folder, const Row& row, QString& error) {

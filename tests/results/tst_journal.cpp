@@ -227,6 +227,12 @@ void TestJournal::rowsAsSpreadsheetsReadThem_data() {
         "строка 1\r\nстрока 2\rстрока 3\nконец",
         ",Иванов,a.tst,1,1,1,\"строка 1\nстрока 2\nстрока 3\nконец\"\r\n");
     row("an empty text", "Иванов", "a.tst", 1, "1", 1, "", ",Иванов,a.tst,1,1,1,\r\n");
+    // The texts come from names typed and test files from anywhere; the numbers stay numbers.
+    row("texts a spreadsheet would take for formulas", "=1+1", "@a.tst", 2, "-3", 1,
+        "=HYPERLINK(\"http://example.org\")",
+        ",'=1+1,'@a.tst,2,-3,1,\"'=HYPERLINK(\"\"http://example.org\"\")\"\r\n");
+    row("a text that starts with a minus", "Иванов", "a.tst", 1, "1", 1, "-1+2 балла",
+        ",Иванов,a.tst,1,1,1,'-1+2 балла\r\n");
     row("a semicolon, which some spreadsheets split at", "Иванов; Сидоров", "a.tst", 1, "1", 1,
         "а; б", ",\"Иванов; Сидоров\",a.tst,1,1,1,\"а; б\"\r\n");
 }
