@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -92,16 +93,23 @@ void plainRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * test.size());
 }
 
+// The generated file opened as the chooser opens a pick; null, with the benchmark marked as
+// failed, when it cannot be.
+std::unique_ptr<InputFile> openGenerated(benchmark::State& state, const TestFile& test) {
+    OpenStatus status;
+    auto in = InputFile::open(test.path(), status, EncodingDetection::Lazy);
+    if (!in)
+        state.SkipWithError("cannot open the generated file");
+    return in;
+}
+
 void countRecordsOfFile(benchmark::State& state) {
     const TestFile& test = testFile();
     int records = 0;
     for (auto _ : state) {
-        OpenStatus status;
-        auto in = InputFile::open(test.path(), status, EncodingDetection::Lazy);
-        if (!in) {
-            state.SkipWithError("cannot open the generated file");
+        auto in = openGenerated(state, test);
+        if (!in)
             return;
-        }
         records = countRecords(*in);
         benchmark::DoNotOptimize(records);
     }
@@ -114,12 +122,9 @@ void countFieldsWith(benchmark::State& state) {
     const TestFile& test = testFile();
     const auto kernel = static_cast<CountKernel>(state.range(0));
     for (auto _ : state) {
-        OpenStatus status;
-        auto in = InputFile::open(test.path(), status, EncodingDetection::Lazy);
-        if (!in) {
-            state.SkipWithError("cannot open the generated file");
+        auto in = openGenerated(state, test);
+        if (!in)
             return;
-        }
         benchmark::DoNotOptimize(countFields(*in, kernel));
     }
     state.SetBytesProcessed(state.iterations() * test.size());
