@@ -1,5 +1,7 @@
 #include "platform/outputfile.h"
 
+#include "platform/systemerror.h"
+
 #include <QFileInfo>
 #include <cerrno>
 #include <sys/stat.h>
@@ -32,9 +34,9 @@ OpenStatus statusOf(int error) {
 QString deviceReason(const QFileDevice& device) {
     switch (device.error()) {
     case QFileDevice::ResourceError:
-        return QStringLiteral("нет места на диске");
+        return systemErrorReason(ENOSPC);
     case QFileDevice::PermissionsError:
-        return QStringLiteral("нет прав на запись");
+        return systemErrorReason(EACCES);
     default:
         break;
     }
@@ -54,7 +56,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const QString& path, QString& error
     }
     const QFileInfo info(path);
     if (info.isDir()) {
-        error = QStringLiteral("это папка, а не файл");
+        error = systemErrorReason(EISDIR);
         status = OpenStatus::IsDirectory;
         return nullptr;
     }
@@ -111,9 +113,8 @@ bool OutputFile::commit(QString& error) {
     const bool flushed = direct_->flush();
     const bool ok = flushed && !writeFailed_ && direct_->error() == QFileDevice::NoError;
     if (!ok)
-        error = writeFailed_ && direct_->error() == QFileDevice::NoError
-                    ? QStringLiteral("нет места на диске")
-                    : deviceReason(*direct_);
+        error = writeFailed_ && direct_->error() == QFileDevice::NoError ? systemErrorReason(ENOSPC)
+                                                                         : deviceReason(*direct_);
     direct_->close();
     return ok;
 }

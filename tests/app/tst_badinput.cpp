@@ -13,6 +13,7 @@
 #include "support/lockfolder.h"
 #include "support/modalboxes.h"
 #include "support/programcopies.h"
+#include "support/scrambledbytes.h"
 
 #include "app/program.h"
 #include "platform/ansitext.h"
@@ -91,19 +92,6 @@ QByteArray manyQuestions(int& questions) {
     return bytes + ansi(QStringLiteral("\"Спасибо за ответы\",,1,,2,,4\r\n"
                                        "\"Теперь можно нажать Ответ\",\"Итог 1\",\"Итог 2\","
                                        "\"Итог 3\",\"Итог 4\",,\r\n"));
-}
-
-// Every byte value, NUL included, in a scrambled but fixed order.
-QByteArray noise() {
-    QByteArray bytes(64 * 1024, Qt::Uninitialized);
-    quint32 state = 2463534242u;
-    for (char& byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = static_cast<char>(state & 0xff);
-    }
-    return bytes;
 }
 
 bool writingFails(const QString& folder) {
@@ -265,7 +253,7 @@ void BadInputTest::pick_data() {
         QTest::newRow(name) << bytes << afterPick << count << opens << question << option;
     };
     row("empty file", {}, "", "-3", true, notice, "");
-    row("binary file with NUL bytes", noise(), "", "*", true, "", "");
+    row("binary file with NUL bytes", scrambledBytes(64 * 1024), "", "*", true, "", "");
     row("a megabyte of questions", large, "", QString::number(many), true, question1, yes);
     row("a megabyte in two fields without a break", oneLongRun, "", "-2", true, "xxxxxxxx", "yyyy");
     row("quote that never closes",

@@ -3,6 +3,7 @@
 // file systems (see support/scratchmount.h).
 
 #include "platform/instanceguard.h"
+#include "support/scrambledbytes.h"
 #include "support/scratchmount.h"
 
 #include <QCoreApplication>
@@ -38,14 +39,7 @@ int runChild() {
 }
 
 QByteArray scrambled(int size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 state = 0x9e3779b9u;
-    for (char& byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = static_cast<char>(state & 0xff);
-    }
+    QByteArray bytes = testsupport::scrambledBytes(size, 0x9e3779b9u);
     bytes[0] = 'x'; // never a pid
     return bytes;
 }
