@@ -3,7 +3,7 @@
 
 #include "support/ansibytes.h"
 
-#include "platform/inputfile.h"
+#include "platform/files/inputfile.h"
 #include "testfile/fieldcount.h"
 #include "testfile/testrecord.h"
 

@@ -3,7 +3,7 @@
 // checker's raw fields, with or without their bytes, must give the same values, kinds and
 // places.
 
-#include "platform/inputfile.h"
+#include "platform/files/inputfile.h"
 #include "testfile/fieldcount.h"
 #include "testfile/fieldreader.h"
 #include "testfile/testrecord.h"

@@ -17,7 +17,7 @@
 // The press uses the clipboard only through the view, so neither a QGuiApplication nor a
 // QCoreApplication is needed. The results window is not modelled: showing it only counts.
 
-#include "platform/sequentialfiles.h"
+#include "platform/files/sequentialfiles.h"
 #include "runner/testpress.h"
 #include "runner/teststate.h"
 #include "testfile/filenumbers.h"

@@ -4,8 +4,8 @@
 // little more than the work it has to do.
 
 #include "generatedtest.h"
-#include "platform/inputfile.h"
-#include "platform/sequentialfiles.h"
+#include "platform/files/inputfile.h"
+#include "platform/files/sequentialfiles.h"
 #include "runner/form2.h"
 #include "summary.h"
 #include "testfile/filenumbers.h"

@@ -5,9 +5,9 @@
 #include "app/form1testview.h"
 #include "app/graphicalbutton.h"
 #include "app/wrappingradiobutton.h"
-#include "platform/instanceguard.h"
-#include "platform/widgetlook.h"
-#include "platform/windowmover.h"
+#include "platform/instance/instanceguard.h"
+#include "platform/widgets/widgetlook.h"
+#include "platform/widgets/windowmover.h"
 #include "shell/appearance.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 // the menus. It meets the other windows only through its hooks, which Program wires.
 
 #include "app/progressstrip.h"
-#include "platform/form.h"
-#include "platform/windowmover.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/windowmover.h"
 #include "runner/teststate.h"
 #include "shell/tunemenu.h"
 

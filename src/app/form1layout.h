@@ -2,8 +2,8 @@
 // The main window's layout: places and sizes in twips, relative to the client area (the
 // fill's inside the progress strip), and the colours and fonts of its controls at load.
 
-#include "platform/form.h"
-#include "platform/widgetlook.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/widgetlook.h"
 
 #include <QColor>
 #include <QRect>

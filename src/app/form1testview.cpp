@@ -2,8 +2,8 @@
 
 #include "app/form1.h"
 #include "app/form1options.h"
-#include "platform/plaintext.h"
-#include "platform/textcapacity.h"
+#include "platform/files/textcapacity.h"
+#include "platform/widgets/plaintext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "platform/userfolder.h"
+#include "platform/desktop/userfolder.h"
 
 #include <QApplication>
 #include <QDir>

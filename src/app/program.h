@@ -3,12 +3,12 @@
 // the windows to one another, and ends the program.
 
 #include "app/form1.h"
-#include "platform/instanceguard.h"
-#include "platform/mediacommands.h"
-#include "platform/mediaoptions.h"
-#include "platform/pasteguard.h"
-#include "platform/sequentialfiles.h"
-#include "platform/windowprinter.h"
+#include "platform/files/sequentialfiles.h"
+#include "platform/instance/instanceguard.h"
+#include "platform/media/mediacommands.h"
+#include "platform/media/mediaoptions.h"
+#include "platform/print/windowprinter.h"
+#include "platform/widgets/pasteguard.h"
 #include "results/form5.h"
 #include "results/form7.h"
 #include "runner/form2.h"
@@ -28,7 +28,7 @@ struct ProgramSetup {
     // The folder the tunes and the sample tests are looked up in; empty means the program's
     // own folder.
     QString programFolder;
-    // Work in the user's own folder (see platform/userfolder.h) instead of the folder the
+    // Work in the user's own folder (see platform/desktop/userfolder.h) instead of the folder the
     // program was started in: what a start from the desktop menu asks for.
     bool userFolder = false;
 };

@@ -3,7 +3,7 @@
 // lets the user change its font, save it under the tested person's name, print the window,
 // go on to the next test or quit.
 
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 #include "testfile/resultoutcome.h"
 
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "results/form7.h"
 
-#include "platform/printjob.h"
-#include "platform/windowprinter.h"
+#include "platform/print/printjob.h"
+#include "platform/print/windowprinter.h"
 #include "results/resultfile.h"
 
 #include <QApplication>

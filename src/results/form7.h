@@ -2,7 +2,7 @@
 // Form7, the lookup window: asks for the tested person's name, shows the result saved
 // under that name and prints it; says so when there is no such result.
 
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 
 #include <QPointer>
 

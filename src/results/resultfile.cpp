@@ -1,7 +1,7 @@
 #include "results/resultfile.h"
 
-#include "platform/sequentialfiles.h"
-#include "platform/textcapacity.h"
+#include "platform/files/sequentialfiles.h"
+#include "platform/files/textcapacity.h"
 #include "results/resultjournal.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"

@@ -1,8 +1,8 @@
 #include "results/resultjournal.h"
 
-#include "platform/ansitext.h"
-#include "platform/filedescriptor.h"
-#include "platform/systemerror.h"
+#include "platform/files/ansitext.h"
+#include "platform/files/filedescriptor.h"
+#include "platform/files/systemerror.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 // What the chooser's folder and file lists show, read from the file system (the drives come
-// from platform/drives.h). Paths are absolute, canonical and use '/'.
+// from platform/desktop/drives.h). Paths are absolute, canonical and use '/'.
 
 #include <QString>
 #include <QStringList>

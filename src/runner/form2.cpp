@@ -1,8 +1,8 @@
 #include "runner/form2.h"
 
-#include "platform/drives.h"
-#include "platform/sequentialfiles.h"
-#include "platform/widgetlook.h"
+#include "platform/desktop/drives.h"
+#include "platform/files/sequentialfiles.h"
+#include "platform/widgets/widgetlook.h"
 #include "runner/chooserdrivebox.h"
 #include "runner/chooserlists.h"
 #include "testfile/filenumbers.h"

@@ -3,7 +3,7 @@
 // file's questions and writes them to "tempa"; the confirmation opens the file under number 1
 // for the runner and hides the window.
 
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 
 #include <QLabel>
 #include <QListWidget>

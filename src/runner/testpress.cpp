@@ -1,6 +1,6 @@
 #include "runner/testpress.h"
 
-#include "platform/sequentialfiles.h"
+#include "platform/files/sequentialfiles.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 

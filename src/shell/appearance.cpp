@@ -1,6 +1,6 @@
 #include "shell/appearance.h"
 
-#include "platform/widgetlook.h"
+#include "platform/widgets/widgetlook.h"
 
 #include <QAbstractScrollArea>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #include "shell/frmabout.h"
 
-#include "platform/screencentre.h"
-#include "platform/widgetlook.h"
+#include "platform/widgets/screencentre.h"
+#include "platform/widgets/widgetlook.h"
 
 #include <QDialog>
 #include <QIcon>

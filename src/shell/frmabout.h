@@ -2,7 +2,7 @@
 // The about box: the product's title, its version and what the program does. Its texts are
 // fixed; it holds no state, and each show after an unload builds it afresh.
 
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 
 #include <QPointer>
 #include <array>

@@ -1,6 +1,6 @@
 #include "shell/tunemenu.h"
 
-#include "platform/mediacommands.h"
+#include "platform/media/mediacommands.h"
 
 #include <QDir>
 

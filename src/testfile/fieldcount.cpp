@@ -1,6 +1,6 @@
 #include "testfile/fieldcount.h"
 
-#include "platform/inputfile.h"
+#include "platform/files/inputfile.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #include "testfile/fieldreader.h"
 
-#include "platform/inputfile.h"
-#include "platform/sequentialfiles.h"
+#include "platform/files/inputfile.h"
+#include "platform/files/sequentialfiles.h"
 
 #include <QByteArray>
 #include <array>

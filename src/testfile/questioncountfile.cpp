@@ -1,6 +1,6 @@
 #include "testfile/questioncountfile.h"
 
-#include "platform/sequentialfiles.h"
+#include "platform/files/sequentialfiles.h"
 #include "testfile/fieldreader.h"
 #include "testfile/filenumbers.h"
 

@@ -1,7 +1,7 @@
 #include "testfile/testrecord.h"
 
-#include "platform/inputfile.h"
-#include "platform/sequentialfiles.h"
+#include "platform/files/inputfile.h"
+#include "platform/files/sequentialfiles.h"
 #include "testfile/fieldcount.h"
 #include "testfile/fieldreader.h"
 

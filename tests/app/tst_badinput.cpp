@@ -16,8 +16,8 @@
 #include "support/scrambledbytes.h"
 
 #include "app/program.h"
-#include "platform/ansitext.h"
-#include "platform/textcapacity.h"
+#include "platform/files/ansitext.h"
+#include "platform/files/textcapacity.h"
 #include "testfile/filenumbers.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include "app/form1testview.h"
 #include "app/program.h"
-#include "platform/instanceguard.h"
+#include "platform/instance/instanceguard.h"
 #include "runner/testpress.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"

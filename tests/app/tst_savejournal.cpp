@@ -6,7 +6,7 @@
 #include "support/modalboxes.h"
 
 #include "app/program.h"
-#include "platform/ansitext.h"
+#include "platform/files/ansitext.h"
 #include "testfile/scorebands.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // so saves) the second result, not the first.
 
 #include "app/program.h"
-#include "platform/sequentialfiles.h"
+#include "platform/files/sequentialfiles.h"
 #include "results/form5.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"

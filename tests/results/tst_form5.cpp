@@ -9,9 +9,9 @@
 #include "support/printqueue.h"
 #include "support/silentprintserver.h"
 
-#include "platform/ansitext.h"
-#include "platform/sequentialfiles.h"
-#include "platform/windowprinter.h"
+#include "platform/files/ansitext.h"
+#include "platform/files/sequentialfiles.h"
+#include "platform/print/windowprinter.h"
 #include "results/form5.h"
 #include "testfile/questioncountfile.h"
 

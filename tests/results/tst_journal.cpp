@@ -9,9 +9,9 @@
 #include "support/modalboxes.h"
 #include "support/scratchmount.h"
 
-#include "platform/ansitext.h"
-#include "platform/sequentialfiles.h"
-#include "platform/windowprinter.h"
+#include "platform/files/ansitext.h"
+#include "platform/files/sequentialfiles.h"
+#include "platform/print/windowprinter.h"
 #include "results/form5.h"
 #include "results/resultjournal.h"
 

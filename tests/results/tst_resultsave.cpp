@@ -9,9 +9,9 @@
 #include "support/modalboxes.h"
 #include "support/scratchmount.h"
 
-#include "platform/replacingfile.h"
-#include "platform/sequentialfiles.h"
-#include "platform/windowprinter.h"
+#include "platform/files/replacingfile.h"
+#include "platform/files/sequentialfiles.h"
+#include "platform/print/windowprinter.h"
 #include "results/form5.h"
 #include "testfile/filenumbers.h"
 

@@ -5,8 +5,8 @@
 #include "support/files.h"
 #include "support/mountnamespace.h"
 
-#include "platform/drives.h"
-#include "platform/sequentialfiles.h"
+#include "platform/desktop/drives.h"
+#include "platform/files/sequentialfiles.h"
 #include "runner/chooserdrivebox.h"
 #include "runner/chooserlists.h"
 #include "runner/form2.h"

@@ -6,7 +6,7 @@
 #include "support/files.h"
 #include "support/recordedview.h"
 
-#include "platform/sequentialfiles.h"
+#include "platform/files/sequentialfiles.h"
 #include "runner/testpress.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"

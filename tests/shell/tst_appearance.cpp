@@ -4,7 +4,7 @@
 
 #include "shell/appearance.h"
 
-#include "platform/widgetlook.h"
+#include "platform/widgets/widgetlook.h"
 
 #include <QLabel>
 #include <QMenuBar>

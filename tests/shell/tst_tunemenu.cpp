@@ -2,7 +2,7 @@
 // None of the tune folders here holds a tune, so every Play fails as a missing file would,
 // and the player says so.
 
-#include "platform/mediacommands.h"
+#include "platform/media/mediacommands.h"
 #include "shell/tunemenu.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 // Text as the program's files hold it: Windows-1251 bytes, made by the program's own
 // encoder. A fixture with a character the code page lacks is a mistake in the test.
 
-#include "platform/ansitext.h"
+#include "platform/files/ansitext.h"
 
 #include <QByteArray>
 #include <QString>

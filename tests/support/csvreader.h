@@ -4,7 +4,7 @@
 // read round: RFC 4180, UTF-8 after a byte-order mark, a row ended by CR LF outside quotes,
 // a field either quoted or holding neither quote nor line break, "" a quote inside quotes.
 
-#include "platform/ansitext.h"
+#include "platform/files/ansitext.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 
 #include "support/files.h"
 
-#include "platform/inputfile.h"
+#include "platform/files/inputfile.h"
 
 #include <QByteArrayView>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "support/files.h"
 #include "support/inputfilebytes.h"
 
-#include "platform/inputfile.h"
+#include "platform/files/inputfile.h"
 #include "testfile/fieldcount.h"
 #include "testfile/fieldreader.h"
 

@@ -1,6 +1,6 @@
 // "tempa", the scratch file with the question count, in a current folder of its own.
 
-#include "platform/sequentialfiles.h"
+#include "platform/files/sequentialfiles.h"
 #include "support/currentfolder.h"
 #include "support/descriptors.h"
 #include "support/files.h"

@@ -5,8 +5,8 @@
 #include "support/files.h"
 #include "support/inputfilebytes.h"
 
-#include "platform/inputfile.h"
-#include "platform/sequentialfiles.h"
+#include "platform/files/inputfile.h"
+#include "platform/files/sequentialfiles.h"
 #include "testfile/fieldreader.h"
 #include "testfile/testrecord.h"
 

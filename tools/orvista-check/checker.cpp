@@ -1,7 +1,7 @@
 #include "checker.h"
 
 #include "findinglist.h"
-#include "platform/inputfile.h"
+#include "platform/files/inputfile.h"
 #include "testfile/reachabletotals.h"
 #include "testfile/scorebands.h"
 #include "testfile/testrecord.h"

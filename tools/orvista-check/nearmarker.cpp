@@ -1,6 +1,6 @@
 #include "nearmarker.h"
 
-#include "platform/inputfile.h"
+#include "platform/files/inputfile.h"
 #include "testfile/fieldreader.h"
 #include "testfile/testrecord.h"
 

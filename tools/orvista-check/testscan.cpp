@@ -3,7 +3,7 @@
 #include "findinglist.h"
 #include "layoutphrase.h"
 #include "nearmarker.h"
-#include "platform/inputfile.h"
+#include "platform/files/inputfile.h"
 #include "testfile/fieldreader.h"
 #include "testfile/scoreshift.h"
 #include "testfile/testrecord.h"

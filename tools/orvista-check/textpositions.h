@@ -2,7 +2,7 @@
 // Lines and columns of byte offsets in a file, worked out in one pass over it once the
 // offsets are known, so that reading the records need not count lines.
 
-#include "platform/ansitext.h"
+#include "platform/files/ansitext.h"
 
 #include <QList>
 #include <QString>

@@ -1,0 +1,121 @@
+#include "platform/files/inputfile.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+
+namespace orvista {
+
+namespace {
+
+constexpr qsizetype scanChunkSize = 256 * 1024;
+
+OpenStatus statusOf(const QFile& file) {
+    const QFileInfo info(file.fileName());
+    if (info.isDir())
+        return OpenStatus::IsDirectory;
+    if (!info.exists())
+        return OpenStatus::NotFound;
+    if (file.error() == QFileDevice::PermissionsError || !info.isReadable())
+        return OpenStatus::NoPermission;
+    return OpenStatus::Failed;
+}
+
+bool hasNonAscii(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<InputFile> InputFile::open(const QString& path, OpenStatus& status,
+                                           EncodingDetection detection, qsizetype bufferSize) {
+    std::unique_ptr<InputFile> in(new InputFile(path));
+    if (path.isEmpty()) {
+        status = OpenStatus::NotFound;
+        return nullptr;
+    }
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        status = OpenStatus::IsDirectory;
+        return nullptr;
+    }
+    if (info.exists() && !info.isFile()) {
+        status = OpenStatus::Failed;
+        return nullptr;
+    }
+    if (!in->file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        status = statusOf(in->file_);
+        return nullptr;
+    }
+    in->absolutePath_ = info.absoluteFilePath();
+    // A small file (the question count is read for every record) needs no large buffer.
+    const qsizetype wanted = std::min<qint64>(bufferSize, info.size() + 1);
+    in->buffer_.resize(static_cast<size_t>(std::max<qsizetype>(wanted, 1)));
+    while (in->available() < 3 && in->fill()) {
+    }
+    if (in->available() >= 3 && std::memcmp(in->begin(), utf8Bom, 3) == 0) {
+        in->consume(3);
+        in->encoding_ = TextEncoding::Utf8;
+    }
+    if (detection == EncodingDetection::AtOpen)
+        in->encoding();
+    status = OpenStatus::Ok;
+    return in;
+}
+
+bool InputFile::fill() {
+    if (eof_ || readFailed_)
+        return false;
+    if (pos_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + pos_, static_cast<size_t>(len_ - pos_));
+        len_ -= pos_;
+        windowStart_ += pos_;
+        pos_ = 0;
+    }
+    if (len_ == static_cast<qsizetype>(buffer_.size()))
+        buffer_.resize(buffer_.size() * 2);
+    const qint64 got =
+        file_.read(buffer_.data() + len_, static_cast<qint64>(buffer_.size()) - len_);
+    if (got < 0) {
+        readFailed_ = true;
+        return false;
+    }
+    if (got == 0) {
+        eof_ = true;
+        return false;
+    }
+    len_ += got;
+    return true;
+}
+
+TextEncoding InputFile::encoding() {
+    if (!encoding_)
+        detectEncoding();
+    return *encoding_;
+}
+
+void InputFile::detectEncoding() {
+    // Read the whole file once more through a second handle, so the window of the
+    // sequential read stays where it is.
+    QFile again(absolutePath_);
+    Utf8Sniffer sniffer;
+    if (again.open(QIODevice::ReadOnly)) {
+        const qsizetype chunkSize = std::min<qint64>(scanChunkSize, again.size() + 1);
+        std::vector<char> chunk(static_cast<size_t>(chunkSize));
+        qint64 got;
+        while (sniffer.stillValid() && (got = again.read(chunk.data(), chunkSize)) > 0)
+            sniffer.feed(QByteArrayView(chunk.data(), got));
+    }
+    encoding_ = sniffer.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1251;
+}
+
+QString InputFile::decode(QByteArrayView bytes) {
+    if (!hasNonAscii(bytes))
+        return QString::fromLatin1(bytes);
+    return decodeText(bytes, encoding());
+}
+
+} // namespace orvista

@@ -1,0 +1,171 @@
+#include "platform/media/mediamidicheck.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace orvista {
+
+namespace {
+
+class Reader {
+public:
+    Reader(const QByteArray& bytes, qsizetype from, qsizetype to)
+        : data_(bytes.constData()), at_(from), end_(to) {}
+
+    bool atEnd() const { return at_ >= end_; }
+    qsizetype position() const { return at_; }
+
+    std::optional<std::uint32_t> byte() {
+        if (at_ >= end_)
+            return std::nullopt;
+        return static_cast<std::uint8_t>(data_[at_++]);
+    }
+    std::optional<std::uint32_t> bigEndian(int count) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) {
+            const auto b = byte();
+            if (!b)
+                return std::nullopt;
+            value = value << 8 | *b;
+        }
+        return value;
+    }
+    // A variable-length quantity: at most four bytes, seven bits each.
+    std::optional<std::uint32_t> variable() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto b = byte();
+            if (!b)
+                return std::nullopt;
+            value = value << 7 | (*b & 0x7f);
+            if (!(*b & 0x80))
+                return value;
+        }
+        return std::nullopt;
+    }
+    bool skip(std::uint32_t count) {
+        if (count > static_cast<std::uint64_t>(end_ - at_))
+            return false;
+        at_ += count;
+        return true;
+    }
+
+private:
+    const char* data_;
+    qsizetype at_;
+    qsizetype end_;
+};
+
+QString damagedTrack(int track, const char* what) {
+    return QStringLiteral("дорожка %1: %2").arg(track).arg(QString::fromUtf8(what));
+}
+
+// Walks the events of one MTrk chunk; an empty text means the track reads cleanly. A meta
+// or system event ends running status, as the standard says and FluidSynth insists: a data
+// byte after one stops its player dead, without a word.
+QString checkTrack(Reader r, int track) {
+    std::uint32_t running = 0;
+    while (!r.atEnd()) {
+        if (!r.variable())
+            return damagedTrack(track, "испорчена длительность события");
+        const auto first = r.byte();
+        if (!first)
+            return damagedTrack(track, "обрывается после длительности события");
+        std::uint32_t status = *first;
+        if (status < 0x80) {
+            if (!running)
+                return damagedTrack(track, "байт данных без команды");
+            status = running; // the byte read is the first data byte of a repeated command
+        }
+        if (status == 0xff) {
+            const auto type = r.byte();
+            const auto length = type ? r.variable() : std::nullopt;
+            if (!length || !r.skip(*length))
+                return damagedTrack(track, "служебное событие выходит за её конец");
+            if (*type == 0x2f)
+                return {}; // end of track: what follows in the chunk is never read
+            running = 0;
+        } else if (status == 0xf0 || status == 0xf7) {
+            const auto length = r.variable();
+            if (!length || !r.skip(*length))
+                return damagedTrack(track, "системное сообщение выходит за её конец");
+            running = 0;
+        } else if (status >= 0xf1) {
+            return damagedTrack(track, "неизвестная команда");
+        } else {
+            const int kind = static_cast<int>(status >> 4);
+            const int dataBytes = (kind == 0xc || kind == 0xd) ? 1 : 2;
+            // With running status the first data byte has been read already.
+            for (int i = (*first < 0x80) ? 1 : 0; i < dataBytes; ++i) {
+                const auto d = r.byte();
+                if (!d)
+                    return damagedTrack(track, "команда обрывается на её конце");
+                if (*d >= 0x80)
+                    return damagedTrack(track, "в данных команды стоит байт команды");
+            }
+            running = status;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+MidiCheck checkMidiFile(const QByteArray& bytes) {
+    const auto verdict = [](MidiCheck::Verdict v, const QString& detail) {
+        return MidiCheck{v, detail};
+    };
+    if (!bytes.startsWith("MThd"))
+        return verdict(MidiCheck::NotMidi, QStringLiteral("нет заголовка MThd"));
+    Reader header(bytes, 4, bytes.size());
+    const auto headerLength = header.bigEndian(4);
+    const auto format = header.bigEndian(2);
+    const auto tracks = header.bigEndian(2);
+    const auto division = header.bigEndian(2);
+    if (!division || *headerLength < 6)
+        return verdict(MidiCheck::Damaged, QStringLiteral("заголовок файла обрезан"));
+    if (!header.skip(*headerLength - 6))
+        return verdict(MidiCheck::Damaged, QStringLiteral("заголовок файла обрезан"));
+    if (*format > 1)
+        return verdict(MidiCheck::Unsupported,
+                       QStringLiteral("формат %1 (играются форматы 0 и 1)").arg(*format));
+    if (*division & 0x8000)
+        return verdict(MidiCheck::Unsupported, QStringLiteral("время в кадрах SMPTE"));
+    if (*tracks == 0)
+        return verdict(MidiCheck::Damaged, QStringLiteral("в файле нет дорожек"));
+
+    // Chunks of other types are skipped, as the player does; what follows the last
+    // declared track is never read.
+    Reader chunks(bytes, header.position(), bytes.size());
+    std::uint32_t found = 0;
+    while (found < *tracks) {
+        if (chunks.atEnd())
+            return verdict(
+                MidiCheck::Damaged,
+                QStringLiteral("файл обрывается: дорожек %1 из %2").arg(found).arg(*tracks));
+        const qsizetype start = chunks.position();
+        const auto id = chunks.bigEndian(4);
+        const auto length = id ? chunks.bigEndian(4) : std::nullopt;
+        if (!length)
+            return verdict(MidiCheck::Damaged, QStringLiteral("файл обрывается в заголовке "
+                                                              "дорожки %1")
+                                                   .arg(found + 1));
+        const qsizetype body = chunks.position();
+        if (!chunks.skip(*length))
+            return verdict(MidiCheck::Damaged,
+                           QStringLiteral("дорожка %1 длиннее файла: объявлено %2 байт, "
+                                          "есть %3")
+                               .arg(found + 1)
+                               .arg(*length)
+                               .arg(bytes.size() - body));
+        if (bytes.mid(start, 4) != "MTrk")
+            continue;
+        ++found;
+        const QString fault = checkTrack(Reader(bytes, body, body + *length), int(found));
+        if (!fault.isEmpty())
+            return verdict(MidiCheck::Damaged, fault);
+    }
+    return {};
+}
+
+} // namespace orvista
