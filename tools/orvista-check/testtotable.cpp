@@ -65,6 +65,8 @@ private:
         const FieldValue& value = record.field(field);
         if (!value.isText())
             return value;
+        if (value.toText().trimmed().isEmpty())
+            return FieldValue(); // "" counts as nothing, as an empty field does
         if (!parseDecimal(QStringView(value.toText()).trimmed()))
             out_.notes << QStringLiteral("запись %1, поле %2: %3 %4 не число; в таблице 0 — "
                                          "столько программа за неё засчитает")
