@@ -66,7 +66,7 @@ Options parse(const QStringList& args) {
         o.error = o.tables.error(o.files);
     if (o.error.isEmpty() && o.files.isEmpty() && o.tables.fromTable.isEmpty())
         o.error = QStringLiteral("не указан файл теста");
-    else if (o.error.isEmpty() && !o.map.isEmpty() && o.files.size() != 1)
+    else if (o.error.isEmpty() && !o.map.isEmpty() && o.files.size() + o.tables.any() != 1)
         o.error = QStringLiteral("карта рисуется для одного файла теста");
     return o;
 }
