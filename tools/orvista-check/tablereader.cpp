@@ -1,16 +1,15 @@
 #include "tablereader.h"
 
+#include "testformat.h"
 #include "wording.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 namespace orvista {
 
 namespace {
-
-constexpr int optionsPerQuestion = 3;
-constexpr int resultCount = 4;
 
 // Names and kinds compared as an author may type them: case, and blanks around and between
 // the words, do not matter.
@@ -23,32 +22,35 @@ bool isBlank(const QString& cell) {
 }
 
 // A score or a limit as spreadsheets write numbers: a decimal comma (a Russian locale) as well
-// as a point, a plus or a typographic minus before it.
-std::optional<FieldValue> cellNumber(const QString& cell, bool& ok) {
-    ok = true;
+// as a point, a plus or a typographic minus before it. Empty for a blank cell; nothing for one
+// that is no number.
+std::optional<FieldValue> cellNumber(const QString& cell) {
     QString text = cell.trimmed();
     if (text.isEmpty())
         return FieldValue();
     static const QRegularExpression form(QStringLiteral("^[-+\u2212]?[0-9]+([.,][0-9]+)?$"));
-    if (!form.match(text).hasMatch()) {
-        ok = false;
+    if (!form.match(text).hasMatch())
         return std::nullopt;
-    }
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     text.replace(QChar(u'\u2212'), QLatin1Char('-'));
     if (text.startsWith(QLatin1Char('+')))
         text.remove(0, 1);
     const std::optional<double> value = parseDecimal(QStringView(text));
-    if (!value) {
-        ok = false;
+    if (!value)
         return std::nullopt;
-    }
     return FieldValue::number(*value);
 }
 
-const QString kindsHint = QStringLiteral(
-    "в первом столбце пишут «Границы баллов», «Баллы до начала теста», «Вопрос», «Завершение» "
-    "или «Результат 1»…«Результат 4»");
+QString kindsHint() {
+    QStringList kinds;
+    for (const RowKind k : rowKinds)
+        if (k != RowKind::Result)
+            kinds << QStringLiteral("«%1»").arg(rowKindWords(k));
+    const QString result = rowKindWords(RowKind::Result);
+    return QStringLiteral("в первом столбце пишут %1 или «%2 1»…«%2 %3»")
+        .arg(kinds.join(QStringLiteral(", ")), result)
+        .arg(TestFormat::resultCount);
+}
 
 class Reader {
 public:
@@ -129,40 +131,31 @@ private:
         return j < row.cells.size() ? row.cells[j] : QString();
     }
 
+    // The kind the first column names; the number of a question is its place, whatever the
+    // cell says.
     std::optional<TableRow> kindOf(const CsvRow& row) {
         const QString said = cell(row, TableColumn::Kind);
         const QString kind = normalized(said);
-        static const QRegularExpression numbered(QStringLiteral("^(вопрос|результат) ?([0-9]*)$"));
         TableRow out;
         out.sheetRow = row.sheetRow;
-        if (kind == normalized(QStringLiteral("Границы баллов"))) {
-            out.kind = RowKind::Limits;
-            return out;
-        }
-        if (kind == normalized(QStringLiteral("Баллы до начала теста"))) {
-            out.kind = RowKind::BeforeStart;
-            return out;
-        }
-        if (kind == normalized(QStringLiteral("Завершение"))) {
-            out.kind = RowKind::WrapUp;
-            return out;
-        }
-        const auto m = numbered.match(kind);
-        if (m.hasMatch() && m.captured(1) == QStringLiteral("вопрос")) {
-            out.kind = RowKind::Question; // numbered by its place, whatever it says
-            return out;
-        }
-        if (m.hasMatch()) {
-            out.kind = RowKind::Result;
-            out.number = m.captured(2).toInt();
-            if (out.number >= 1 && out.number <= resultCount)
+        for (const RowKind k : rowKinds) {
+            const QString words = normalized(rowKindWords(k));
+            const QString rest = kind.startsWith(words) ? kind.mid(words.size()).trimmed() : kind;
+            const bool numberOnly =
+                !rest.isEmpty() &&
+                std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isDigit(); });
+            if (kind != words && !(isNumbered(k) && kind.startsWith(words) && numberOnly))
+                continue;
+            out.kind = k;
+            out.number = rest.toInt();
+            if (k != RowKind::Result || (out.number >= 1 && out.number <= TestFormat::resultCount))
                 return out;
         }
         problem(row.sheetRow, TableColumn::Kind,
                 said.trimmed().isEmpty()
-                    ? QStringLiteral("не сказано, что это за строка: %1").arg(kindsHint)
+                    ? QStringLiteral("не сказано, что это за строка: %1").arg(kindsHint())
                     : QStringLiteral("неизвестно, что это за строка: %1; %2")
-                          .arg(quoteShort(said), kindsHint));
+                          .arg(quoteShort(said), kindsHint()));
         return std::nullopt;
     }
 
@@ -198,7 +191,7 @@ private:
             fill(row, column, value);
         }
         if (row.kind == RowKind::Question)
-            for (int option = 1; option <= optionsPerQuestion; ++option)
+            for (int option = 1; option <= TestFormat::optionCount; ++option)
                 if (row.captions[size_t(option - 1)].isEmpty() &&
                     row.scores[size_t(option - 1)].isEmpty())
                     problem(row.sheetRow, captionColumn(option),
@@ -229,9 +222,8 @@ private:
             row.captions[size_t(i / 2)] = fromCellText(value);
             return;
         }
-        bool ok = true;
-        const std::optional<FieldValue> number = cellNumber(value, ok);
-        if (!ok) {
+        const std::optional<FieldValue> number = cellNumber(value);
+        if (!number) {
             problem(row.sheetRow, column,
                     QStringLiteral("%1 %2 не число")
                         .arg(limit ? QStringLiteral("граница") : QStringLiteral("оценка"),
@@ -251,7 +243,7 @@ private:
         const TableRow* beforeStart = nullptr;
         const TableRow* lastQuestion = nullptr;
         const TableRow* firstResult = nullptr;
-        std::array<bool, resultCount + 1> results{};
+        std::array<bool, TestFormat::resultCount + 1> results{};
         int questions = 0;
         for (TableRow& row : rows) {
             if (firstResult && row.kind != RowKind::Result) {
@@ -299,7 +291,7 @@ private:
             problem(beforeStart->sheetRow, TableColumn::Kind,
                     QStringLiteral("нет ни одного вопроса, к которому эти баллы относятся"));
         if (firstResult)
-            for (int r = 1; r <= resultCount; ++r)
+            for (int r = 1; r <= TestFormat::resultCount; ++r)
                 if (!results[size_t(r)])
                     problem(firstResult->sheetRow, TableColumn::Kind,
                             QStringLiteral("нет строки «Результат %1»").arg(r));

@@ -37,17 +37,22 @@ QString columnName(TableColumn column) {
 }
 
 QString rowKindName(const TableRow& row) {
-    switch (row.kind) {
+    const QString words = rowKindWords(row.kind);
+    return isNumbered(row.kind) ? words + u' ' + QString::number(row.number) : words;
+}
+
+QString rowKindWords(RowKind kind) {
+    switch (kind) {
     case RowKind::Limits:
         return QStringLiteral("Границы баллов");
     case RowKind::BeforeStart:
         return QStringLiteral("Баллы до начала теста");
     case RowKind::Question:
-        return QStringLiteral("Вопрос %1").arg(row.number);
+        return QStringLiteral("Вопрос");
     case RowKind::WrapUp:
         return QStringLiteral("Завершение");
     case RowKind::Result:
-        return QStringLiteral("Результат %1").arg(row.number);
+        return QStringLiteral("Результат");
     }
     return {};
 }
@@ -82,8 +87,10 @@ QString numberCell(const FieldValue& value) {
     const double number = value.toNumber();
     if (number == 0)
         return QStringLiteral("0"); // -0 too
-    // Fixed notation: the field syntax has no exponent, so 1e+20 would read as a text.
-    char buffer[400];
+    // Fixed notation: the field syntax has no exponent, so 1e+20 would read as a text. The
+    // largest double has 309 digits before the point.
+    constexpr size_t longestFixed = 400;
+    char buffer[longestFixed];
     const auto [last, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
     if (ec != std::errc())

@@ -82,8 +82,15 @@ QString describe(const TableProblem& problem);
 // A, B, ..., Z, AA, AB, ... as spreadsheets name their columns.
 QString columnLetters(int sheetColumn);
 
-// What the first column says a row is: «Вопрос 3», «Результат 2», «Границы баллов».
+// What the first column says a row is: «Вопрос 3», «Результат 2», «Границы баллов»; the
+// words alone, before the number of a question or a result.
 QString rowKindName(const TableRow& row);
+QString rowKindWords(RowKind kind);
+inline constexpr RowKind rowKinds[] = {RowKind::Limits, RowKind::BeforeStart, RowKind::Question,
+                                       RowKind::WrapUp, RowKind::Result};
+inline bool isNumbered(RowKind kind) {
+    return kind == RowKind::Question || kind == RowKind::Result;
+}
 
 // Which columns a row of that kind fills; the others stay empty.
 bool usesColumn(RowKind kind, TableColumn column);
