@@ -672,6 +672,12 @@ void TableTest::commandLine() {
     QVERIFY(!QFile::exists(test));
     QVERIFY(out.isEmpty());
 
+    // An empty file has an empty table, which builds nothing: said, with status 1.
+    const QString empty = QDir(own.path()).filePath(QStringLiteral("empty.tst"));
+    QVERIFY(writeFile(empty, ""));
+    QCOMPARE(run({QStringLiteral("--force"), QStringLiteral("--table"), table, empty}, &out), 1);
+    QVERIFY2(out.contains(QStringLiteral("нет ни одной записи")), qPrintable(out));
+
     // A table and a test that are one file.
     QCOMPARE(run({QStringLiteral("--force"), QStringLiteral("--table"), example, example}, nullptr,
                  &err),

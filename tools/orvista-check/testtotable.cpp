@@ -47,6 +47,9 @@ public:
                 if (row.captions[i].isEmpty() && row.scores[i].isEmpty())
                     row.scores[i] = FieldValue::number(0);
         }
+        if (recordNumber_ == 0)
+            out_.notes << QStringLiteral("в файле нет ни одной записи: таблица пуста, и файла по "
+                                         "ней не построить");
         if (lastCutShort)
             out_.notes << QStringLiteral("запись %1 обрывается концом файла: поля, до которых она "
                                          "не дошла, в таблице взяты из записи перед ней, как их "
