@@ -1,8 +1,9 @@
 // orvista-check [--quiet] [--explain] [--map PICTURE] FILE...: what the program will make of
-// each test file.
+// each test file; with --table or --from-table, a test as a spreadsheet table and back.
 
 #include "checker.h"
 #include "report.h"
+#include "tableverbs.h"
 #include "totalsmap.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ struct Options {
     bool explain = false;
     bool help = false;
     QString map;
+    orvista::TableVerbOptions tables;
     QStringList files;
     QString error;
 };
@@ -53,14 +55,18 @@ Options parse(const QStringList& args) {
             o.map = args[++i];
         else if (a.startsWith(QLatin1String("--map=")))
             o.map = a.mid(6);
+        else if (o.tables.take(args, i))
+            continue;
         else if (a.startsWith(QLatin1String("--")))
             o.error = QStringLiteral("неизвестный ключ %1").arg(a);
         else
             o.files.append(a);
     }
-    if (o.error.isEmpty() && o.files.isEmpty())
+    if (o.error.isEmpty())
+        o.error = o.tables.error(o.files);
+    if (o.error.isEmpty() && o.files.isEmpty() && o.tables.fromTable.isEmpty())
         o.error = QStringLiteral("не указан файл теста");
-    else if (o.error.isEmpty() && !o.map.isEmpty() && o.files.size() != 1)
+    else if (o.error.isEmpty() && !o.map.isEmpty() && o.files.size() + o.tables.any() != 1)
         o.error = QStringLiteral("карта рисуется для одного файла теста");
     return o;
 }
@@ -86,15 +92,24 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     const Options options = parse(app->arguments().mid(1));
     if (options.help) {
-        out << QString::fromUtf8(usage);
+        out << QString::fromUtf8(usage) << orvista::tableVerbsUsage();
         return 0;
     }
     if (!options.error.isEmpty()) {
         err << "orvista-check: " << options.error << '\n' << QString::fromUtf8(usage);
         return 2;
     }
+    if (!options.tables.table.isEmpty())
+        return orvista::writeTableOfTest(options.tables, options.files.first(), options.quiet, out,
+                                         err);
+    QStringList files = options.files;
+    if (!options.tables.fromTable.isEmpty()) {
+        if (!orvista::buildTestFromTable(options.tables, err))
+            return 2;
+        files = {options.tables.write}; // and checked as any test file
+    }
     int status = 0;
-    for (const QString& path : options.files) {
+    for (const QString& path : files) {
         const orvista::CheckReport report = orvista::checkTestFile(path, {options.explain});
         if (!report.readable)
             status = 2;
