@@ -117,18 +117,22 @@ void TestQuestionCountFile::failedWriteKeepsTheOldCount() {
     files.closeAll();
     QCOMPARE(tempa(), QByteArray(" 4 \r\n"));
 
+    // Removed by another hand (another copy's results window) and a folder put in its place:
+    // the count this table wrote last stands.
     QVERIFY(QFile::remove(QStringLiteral("tempa")));
     QVERIFY(QDir().mkdir(QStringLiteral("tempa")));
     QCOMPARE(QuestionCountFile::write(files, 9), 0);
-    QVERIFY(!QuestionCountFile::read(files));
+    const auto value = QuestionCountFile::read(files);
+    QVERIFY(value);
+    QCOMPARE(value->toNumber(), 4.0);
 }
 
 void TestQuestionCountFile::remove() {
     SequentialFiles files;
     QVERIFY(QuestionCountFile::write(files, 2) != 0);
-    QVERIFY(QuestionCountFile::remove());
+    QVERIFY(QuestionCountFile::remove(files));
     QVERIFY(!QFile::exists(QStringLiteral("tempa")));
-    QVERIFY(!QuestionCountFile::remove());
+    QVERIFY(!QuestionCountFile::remove(files));
     QVERIFY(!QuestionCountFile::read(files));
 }
 
