@@ -39,6 +39,8 @@ private slots:
     void failedRewriteKeepsOldFile();
     void printLineNeedsAnOutput();
     void deviceOutput();
+    void placedOnlyIfFree_data();
+    void placedOnlyIfFree();
 
 private:
     QTemporaryDir dir_;
@@ -248,6 +250,41 @@ void TestSequentialFiles::deviceOutput() {
     QVERIFY(files.openOutput(8, pipe) != OpenStatus::Ok);
     QVERIFY(!files.isOpen(8));
     QVERIFY(!files.errorString().isEmpty());
+}
+
+void TestSequentialFiles::placedOnlyIfFree_data() {
+    QTest::addColumn<QString>("meanwhile"); // what takes the name while the file is written
+
+    QTest::newRow("nothing: the name is still free") << "nothing";
+    QTest::newRow("another copy's file") << "file";
+    QTest::newRow("a dangling link") << "link";
+}
+
+void TestSequentialFiles::placedOnlyIfFree() {
+    QFETCH(QString, meanwhile);
+
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString name = dir.filePath(QStringLiteral("Иванов"));
+    const QString linkTarget = elsewhere.filePath(QStringLiteral("profile"));
+    SequentialFiles files;
+    QCOMPARE(files.openOutput(8, name, NameUse::Given, Placing::IfFree), OpenStatus::Ok);
+    QVERIFY(files.printLine(8, QStringLiteral("мой итог")));
+    if (meanwhile == QLatin1String("file"))
+        QVERIFY(writeFile(name, "итог другой копии\r\n"));
+    else if (meanwhile == QLatin1String("link"))
+        QVERIFY(QFile::link(linkTarget, name));
+
+    const bool placed = files.close(8);
+    QCOMPARE(placed, meanwhile == QLatin1String("nothing"));
+    QCOMPARE(files.nameTaken(), !placed);
+    if (meanwhile == QLatin1String("file"))
+        QCOMPARE(contentOf(name), QByteArray("итог другой копии\r\n"));
+    QVERIFY(!QFile::exists(linkTarget));
+    // Whatever landed, nothing else is left behind (a dangling link counts as a system entry).
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Иванов")});
 }
 
 QTEST_GUILESS_MAIN(TestSequentialFiles)
