@@ -22,10 +22,11 @@ namespace orvista::ResultJournal {
 namespace {
 
 // The most of the journal's end that is read to find a row cut short. No row the program
-// writes comes near it: a text box holds 32,768 characters, three bytes each at most in
-// UTF-8, the name and the test's name a few hundred more. A row cut short thus starts within
-// it, and a Save costs the same however large the journal has grown.
-constexpr qint64 tailBytes = 1024 * 1024;
+// writes is longer: the result text (a text box's 32,768 characters) and the name (an input
+// box's 32,767) take at most three bytes a character in UTF-8, some 96 KiB each, the test's
+// name and the numbers a few hundred bytes more. A row cut short thus starts within it, and a
+// Save costs the same however large the journal has grown.
+constexpr qint64 tailBytes = 256 * 1024;
 
 // One line break inside a field is LF alone, so that CR LF only ever ends a row: a row cut
 // short by a crash is then told by the file not ending in CR LF.
