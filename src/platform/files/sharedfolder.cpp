@@ -117,10 +117,17 @@ int claim(int fd, const QString& temporary, const QString& name) {
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // A disk that cannot rename without replacing (some network shares) can still link.
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return errno;
-    ::unlink(from.constData());
-    return 0;
+    // A disk that can do neither: the look and the rename are two steps, as on such disks
+    // they always were.
+    if (struct stat st{}; ::lstat(to.constData(), &st) == 0)
+        return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 unsigned sharedPermissions(const QString& folder) {

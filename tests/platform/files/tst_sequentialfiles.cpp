@@ -4,6 +4,7 @@
 #include "support/descriptors.h"
 #include "support/files.h"
 #include "support/fulldisk.h"
+#include "support/mountnamespace.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,14 +255,24 @@ void TestSequentialFiles::deviceOutput() {
 
 void TestSequentialFiles::placedOnlyIfFree_data() {
     QTest::addColumn<QString>("meanwhile"); // what takes the name while the file is written
+    QTest::addColumn<bool>("nameless");     // the bytes go to a file without a name
 
-    QTest::newRow("nothing: the name is still free") << "nothing";
-    QTest::newRow("another copy's file") << "file";
-    QTest::newRow("a dangling link") << "link";
+    QTest::newRow("nothing: the name is still free") << "nothing" << true;
+    QTest::newRow("another copy's file") << "file" << true;
+    QTest::newRow("a dangling link") << "link" << true;
+    // Where no file without a name can be linked (no /proc), a temporary has a name.
+    QTest::newRow("a named temporary, the name still free") << "nothing" << false;
+    QTest::newRow("a named temporary, another copy's file") << "file" << false;
 }
 
 void TestSequentialFiles::placedOnlyIfFree() {
     QFETCH(QString, meanwhile);
+    QFETCH(bool, nameless);
+    PrivateMounts mounts;
+    if (!nameless) {
+        ORVISTA_IN_PRIVATE_MOUNT_NAMESPACE();
+        QVERIFY2(mounts.shadow(QStringLiteral("/proc")), qPrintable(mounts.error()));
+    }
 
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
