@@ -234,20 +234,32 @@ void TwoCopiesTest::savesUnderOneNameAtOnce() {
         enterB.start(QStringLiteral("xdotool"), enter);
         QVERIFY(enterA.waitForFinished() && enterB.waitForFinished());
 
-        // Both boxes gone; a copy asked whether to replace the other's file answers Нет.
-        const auto settled = [](const XSession& x) {
-            return !x.findWindow(ProgramOnX::inputBoxTitle()) &&
-                   !x.findWindow(QStringLiteral("^Orvista$"));
+        // Both boxes gone, and still gone a moment later (between the name's box and the
+        // question neither is on the screen); a copy asked whether to replace the other's
+        // file answers Нет.
+        const QString question = QStringLiteral("^Orvista$");
+        bool answered[2] = {false, false};
+        const auto settle = [&] {
+            return waitUntil(
+                [&] {
+                    bool settled = true;
+                    for (int i = 0; i < 2; ++i) {
+                        const XSession& x = i == 0 ? xa : xb;
+                        if (!answered[i] && x.findWindow(question)) {
+                            answered[i] = true;
+                            ++asked;
+                            x.key(QStringLiteral("Return"));
+                        }
+                        settled = settled && !x.findWindow(ProgramOnX::inputBoxTitle()) &&
+                                  !x.findWindow(question);
+                    }
+                    return settled;
+                },
+                10000);
         };
+        QVERIFY(settle());
         QTest::qWait(300);
-        for (const XSession* x : {&xa, &xb}) {
-            if (x->findWindow(QStringLiteral("^Orvista$"))) {
-                ++asked;
-                x->key(QStringLiteral("Return"));
-            }
-        }
-        QVERIFY(waitUntil([&] { return settled(xa) && settled(xb); }, 5000));
-
+        QVERIFY(settle());
         const QString path = QDir(share.path()).filePath(name);
         const QByteArray saved = readFile(path).value_or("<absent>");
         QVERIFY2(saved == "\xc8\xf2\xee\xe3 1\r\n" || saved == "\xc8\xf2\xee\xe3 2\r\n",
