@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Input input = split(data, size);
     const QString path = scratch.testPath();
     writeFile(path, input.test);
-    QuestionCountFile::remove();
+    SequentialFiles::removeFile(QuestionCountFile::fileName);
 
     // As the chooser's confirmation: open the test under number 1, count it, write "tempa".
     SequentialFiles files;

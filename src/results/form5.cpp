@@ -207,7 +207,7 @@ void Form5::Form_Load() {
     if (clearMainText)
         clearMainText();
     // Absent already (no test picked since the last one) is as good as deleted.
-    QuestionCountFile::remove();
+    QuestionCountFile::remove(files_);
     // Only read: the result stays on the clipboard for other programs to paste. Whatever
     // another program left there is held as far as a text box holds it.
     Text1->setPlainText(withinTextCapacity(QGuiApplication::clipboard()->text()));
@@ -238,6 +238,10 @@ void Form5::showWarning(const QString& text) {
     QMessageBox::warning(window(), QApplication::applicationDisplayName(), text);
 }
 
+void Form5::showNotSaved(const QString& shownName, const QString& reason) {
+    showWarning(QStringLiteral("Результат не сохранён в файл %1: %2.").arg(shownName, reason));
+}
+
 void Form5::Command3_Click() {
     // "4" is the title the program's input boxes have always carried.
     const QString name =
@@ -247,21 +251,35 @@ void Form5::Command3_Click() {
         return;
     const QString shownName = quotedName(name);
     if (const QString refusal = ResultFile::refusalOf(name); !refusal.isEmpty()) {
-        showWarning(QStringLiteral("Результат не сохранён в файл %1: %2.").arg(shownName, refusal));
+        showNotSaved(shownName, refusal);
         return;
     }
     // Replacing an earlier result is what a second test of the same person asks for; any
     // other file of the name is the user's to give up, never the program's.
-    if (ResultFile::replacesFile(name) &&
-        QMessageBox::question(window(), QApplication::applicationDisplayName(),
-                              QStringLiteral("Файл %1 уже есть. Заменить?").arg(shownName),
-                              QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) != QMessageBox::Yes)
-        return;
+    QString linkTarget;
+    Placing placing = Placing::IfFree;
+    if (ResultFile::replacesFile(name, &linkTarget)) {
+        if (!confirmReplace(shownName, linkTarget))
+            return;
+        placing = Placing::Replace;
+    }
     const QString text = plainTextOf(*Text1);
     QString error;
-    if (!ResultFile::save(files_, name, text, error)) {
-        showWarning(QStringLiteral("Результат не сохранён в файл %1: %2.").arg(shownName, error));
+    ResultFile::SaveOutcome saved = ResultFile::save(files_, name, text, placing, error);
+    if (saved == ResultFile::SaveOutcome::NameTaken) {
+        // Another copy of the program saved under the name since it was found free.
+        if (const QString refusal = ResultFile::refusalOf(name); !refusal.isEmpty()) {
+            showNotSaved(shownName, refusal);
+            return;
+        }
+        linkTarget.clear();
+        ResultFile::replacesFile(name, &linkTarget);
+        if (!confirmReplace(shownName, linkTarget))
+            return;
+        saved = ResultFile::save(files_, name, text, Placing::Replace, error);
+    }
+    if (saved != ResultFile::SaveOutcome::Saved) {
+        showNotSaved(shownName, error);
         return;
     }
     // The journal is a record beside the results: its failure never undoes a Save.
@@ -269,6 +287,16 @@ void Form5::Command3_Click() {
     if (!ResultJournal::append(folder, {QDateTime::currentDateTime(), name, outcome_, text}, error))
         showWarning(QStringLiteral("Результат сохранён в файл %1, но в журнал %2 не записан: %3.")
                         .arg(shownName, quoted(ResultJournal::fileName), error));
+}
+
+bool Form5::confirmReplace(const QString& shownName, const QString& linkTarget) {
+    const QString where = linkTarget.isEmpty()
+                              ? QString()
+                              : QStringLiteral(": это ссылка на %1").arg(quotedName(linkTarget));
+    return QMessageBox::question(
+               window(), QApplication::applicationDisplayName(),
+               QStringLiteral("Файл %1 уже есть%2. Заменить?").arg(shownName, where),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void Form5::Command1_Click() {

@@ -106,6 +106,10 @@ private:
     void countStyleClick(qint16& clicks, QAction* item, void (QFont::*setStyle)(bool));
     void setPointSize(int points);
     void showWarning(const QString& text);
+    void showNotSaved(const QString& shownName, const QString& reason);
+    // Asks whether the file of the name (and where its link leads, if out of its folder) may
+    // be replaced.
+    bool confirmReplace(const QString& shownName, const QString& linkTarget);
 
     SequentialFiles& files_;
     WindowPrinter& printer_;

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace orvista::ResultFile {
 
 namespace {
@@ -41,10 +43,11 @@ std::optional<QByteArray> readWhole(InputFile& in) {
 
 } // namespace
 
-bool save(SequentialFiles& files, const QString& name, const QString& text, QString& error) {
-    if (files.openOutput(FileNumber::resultSave, name) != OpenStatus::Ok) {
+SaveOutcome save(SequentialFiles& files, const QString& name, const QString& text, Placing placing,
+                 QString& error) {
+    if (files.openOutput(FileNumber::resultSave, name, NameUse::Given, placing) != OpenStatus::Ok) {
         error = files.errorString();
-        return false;
+        return SaveOutcome::Failed;
     }
     QString lines = text;
     lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
@@ -55,12 +58,21 @@ bool save(SequentialFiles& files, const QString& name, const QString& text, QStr
     // A failed write leaves the temporary copy uncommitted, so the close below cannot put a
     // half-written file in place of an earlier result.
     const bool closed = files.close(FileNumber::resultSave);
-    if (printed && !closed)
+    if (printed && !closed) {
         error = files.errorString();
-    return printed && closed;
+        if (files.nameTaken())
+            return SaveOutcome::NameTaken;
+    }
+    return printed && closed ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 QString refusalOf(const QString& name) {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("имя состоит из одних пробелов");
+    QString unsafe;
+    int error = 0;
+    if (!SharedFolder::follow(name, unsafe, error) && error == EACCES)
+        return unsafe;
     const QFileInfo typed(name);
     const QString target = typed.canonicalFilePath(); // empty when there is no such file
     QStringList names{typed.fileName()};
@@ -85,8 +97,19 @@ QString refusalOf(const QString& name) {
     return QString();
 }
 
-bool replacesFile(const QString& name) {
-    return QFileInfo(name).isFile();
+bool replacesFile(const QString& name, QString* linkTarget) {
+    QString reason;
+    int error = 0;
+    const std::optional<QString> target = SharedFolder::follow(name, reason, error);
+    if (!target || !QFileInfo(*target).isFile())
+        return false;
+    const QFileInfo typed(name);
+    const QFileInfo reached(*target);
+    if (linkTarget && typed.isSymLink() &&
+        QFileInfo(reached.absolutePath()).canonicalFilePath() !=
+            QFileInfo(typed.absolutePath()).canonicalFilePath())
+        *linkTarget = reached.absoluteFilePath();
+    return true;
 }
 
 std::optional<QString> lookUp(SequentialFiles& files, const QString& name) {

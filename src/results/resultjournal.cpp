@@ -2,6 +2,8 @@
 
 #include "platform/files/ansitext.h"
 #include "platform/files/filedescriptor.h"
+#include "platform/files/replacingfile.h"
+#include "platform/files/sharedfolder.h"
 #include "platform/files/systemerror.h"
 
 #include <QDir>
@@ -19,15 +21,21 @@ namespace orvista::ResultJournal {
 
 namespace {
 
-constexpr qint64 readChunk = 64 * 1024;
+// The most of the journal's end that is read to find a row cut short. No row the program
+// writes is longer: the result text (a text box's 32,768 characters) and the name (an input
+// box's 32,767) take at most three bytes a character in UTF-8, some 96 KiB each, the test's
+// name and the numbers a few hundred bytes more. A row cut short thus starts within it, and a
+// Save costs the same however large the journal has grown.
+constexpr qint64 tailBytes = 256 * 1024;
 
 // One line break inside a field is LF alone, so that CR LF only ever ends a row: a row cut
 // short by a crash is then told by the file not ending in CR LF.
 QString field(QString value) {
     value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     value.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // A semicolon is quoted too: spreadsheets set to a Russian locale split at it.
-    static const QString special = QStringLiteral("\",\n;");
+    // A semicolon is quoted too: spreadsheets set to a Russian locale split at it; and a
+    // tab, at which a spreadsheet's text import splits by default.
+    static const QString special = QStringLiteral("\",\n;\t");
     bool quote = false;
     for (const QChar c : special)
         quote = quote || value.contains(c);
@@ -55,32 +63,54 @@ QByteArray line(const QStringList& fields) {
     return written.join(QLatin1Char(',')).toUtf8() + "\r\n";
 }
 
-// Closes a row that a copy which died while writing it left without its end: the quote it
-// left open, if any, then the row's end. Whether a quote is open is told by the number of
-// quotes in the whole file, as every field is balanced but the one cut short.
-std::optional<QByteArray> rowEndAfterCrash(int fd, qint64 size, int& error) {
-    char tail[2] = {0, 0};
-    const qint64 tailSize = std::min<qint64>(size, 2);
-    if (::pread(fd, tail, size_t(tailSize), size - tailSize) != tailSize) {
-        error = errno ? errno : EIO;
-        return std::nullopt;
-    }
-    if (tailSize == 2 && tail[0] == '\r' && tail[1] == '\n')
-        return QByteArray();
-    qint64 quotes = 0;
-    QByteArray chunk(readChunk, Qt::Uninitialized);
-    for (qint64 at = 0; at < size;) {
-        const ssize_t got = ::pread(fd, chunk.data(), size_t(std::min(readChunk, size - at)), at);
+// Reads `size` bytes from `at`; false with the error number when the file gave fewer.
+bool readAt(int fd, char* into, qint64 size, qint64 at, int& error) {
+    for (qint64 done = 0; done < size;) {
+        const ssize_t got = ::pread(fd, into + done, size_t(size - done), at + done);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got <= 0) {
             error = got < 0 ? errno : EIO;
-            return std::nullopt;
+            return false;
         }
-        quotes += QByteArrayView(chunk.constData(), got).count('"');
-        at += got;
+        done += got;
     }
-    if (quotes % 2 != 0)
+    return true;
+}
+
+// Closes a row that a copy which died while writing it left without its end: the quote it
+// left open, if any, then the row's end. CR LF stands only at the end of a row, so the row
+// cut short is what follows the last one, and its quotes tell whether it stopped inside a
+// quoted field: every field is balanced but the one cut short.
+std::optional<QByteArray> rowEndAfterCrash(int fd, qint64 size, int& error) {
+    char end[2] = {0, 0};
+    const qint64 endSize = std::min<qint64>(size, 2);
+    if (!readAt(fd, end, endSize, size - endSize, error))
+        return std::nullopt;
+    if (endSize == 2 && end[0] == '\r' && end[1] == '\n')
+        return QByteArray();
+    const qint64 tailSize = std::min(size, tailBytes);
+    QByteArray tail(tailSize, Qt::Uninitialized);
+    if (!readAt(fd, tail.data(), tailSize, size - tailSize, error))
+        return std::nullopt;
+    const qsizetype lastRowEnd = tail.lastIndexOf("\r\n");
+    const qsizetype cutRow = lastRowEnd < 0 ? 0 : lastRowEnd + 2;
+    if (QByteArrayView(tail).sliced(cutRow).count('"') % 2 != 0)
         return QByteArray("\"\r\n");
-    return QByteArray(tail[tailSize - 1] == '\r' ? "\n" : "\r\n");
+    return QByteArray(end[endSize - 1] == '\r' ? "\n" : "\r\n");
+}
+
+// A new journal comes into the folder whole: its header written and its permissions set
+// before it has its name, so that no other copy ever finds it half made, or closed to it by
+// the umask of the user who made it. True also when another copy made it first.
+bool createJournal(const QString& folder, QString& error) {
+    int number = 0;
+    auto file = ReplacingFile::open(pathIn(folder), NameUse::Own, Placing::IfFree, error, number);
+    if (!file)
+        return false;
+    file->addPermissions(SharedFolder::sharedPermissions(folder));
+    file->write(QByteArray(utf8Bom) + headerLine());
+    return file->commit(error) || file->nameTaken();
 }
 
 // Takes the whole file for this copy alone, waiting while another copy writes its row.
@@ -117,19 +147,18 @@ QByteArray rowLine(const Row& row) {
 }
 
 bool append(const QString& folder, const Row& row, QString& error) {
-    // Not blocking: a pipe of that name would wait for a reader for ever.
-    const FileDescriptor journal(::open(QFile::encodeName(pathIn(folder)).constData(),
-                                        O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
-                                        0666));
-    if (journal.fd() < 0) {
-        error = systemErrorReason(errno);
-        return false;
+    // Never through a link or into a pipe: anyone who may write the folder may have put one
+    // under the journal's name.
+    const QString path = pathIn(folder);
+    int opened = -1;
+    for (int attempt = 0; opened < 0; ++attempt) {
+        int failure = 0;
+        opened = SharedFolder::openRegular(path, O_RDWR | O_APPEND, error, failure);
+        if (opened < 0 && (failure != ENOENT || attempt > 0 || !createJournal(folder, error)))
+            return false;
     }
+    const FileDescriptor journal(opened);
     struct stat info {};
-    if (::fstat(journal.fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = QStringLiteral("это не обычный файл");
-        return false;
-    }
     if (!lockWhole(journal.fd())) {
         error = systemErrorReason(errno);
         return false;

@@ -13,7 +13,7 @@ QString QuestionCountFile::format(int count) {
 
 int QuestionCountFile::write(SequentialFiles& files, int count) {
     const int number = files.freeFile();
-    if (number == 0 || files.openOutput(number, fileName) != OpenStatus::Ok)
+    if (number == 0 || files.openOutput(number, fileName, NameUse::Own) != OpenStatus::Ok)
         return 0;
     const bool printed = files.printLine(number, format(count));
     const bool closed = files.close(number);
@@ -21,16 +21,27 @@ int QuestionCountFile::write(SequentialFiles& files, int count) {
 }
 
 std::optional<FieldValue> QuestionCountFile::read(SequentialFiles& files) {
-    if (files.openInput(FileNumber::questionCountRead, fileName, EncodingDetection::Lazy) !=
-        OpenStatus::Ok)
+    QByteArray written;
+    switch (files.ownFile(fileName, &written)) {
+    case SequentialFiles::OwnFile::Changed:
+        // Another copy's count, or none: this copy's test goes on with its own.
+        return FieldValue::number(QString::fromLatin1(written).trimmed().toDouble());
+    case SequentialFiles::OwnFile::Removed:
+        return std::nullopt;
+    case SequentialFiles::OwnFile::NotWritten:
+    case SequentialFiles::OwnFile::AsWritten:
+        break;
+    }
+    if (files.openInput(FileNumber::questionCountRead, fileName, EncodingDetection::Lazy,
+                        NameUse::Own) != OpenStatus::Ok)
         return std::nullopt;
     auto value = readField(files, FileNumber::questionCountRead);
     files.close(FileNumber::questionCountRead);
     return value;
 }
 
-bool QuestionCountFile::remove() {
-    return SequentialFiles::removeFile(fileName);
+bool QuestionCountFile::remove(SequentialFiles& files) {
+    return files.removeOwnFile(fileName);
 }
 
 } // namespace orvista

@@ -160,7 +160,9 @@ void TestForm7::findsWhatSaveWrote_data() {
 void TestForm7::findsWhatSaveWrote() {
     QFETCH(QString, text);
     QString error;
-    QVERIFY2(ResultFile::save(*files_, QStringLiteral("Иванов"), text, error), qPrintable(error));
+    QVERIFY2(ResultFile::save(*files_, QStringLiteral("Иванов"), text, Placing::Replace, error) ==
+                 ResultFile::SaveOutcome::Saved,
+             qPrintable(error));
     QCOMPARE(ResultFile::lookUp(*files_, QStringLiteral("Иванов")), std::optional(text));
 }
 

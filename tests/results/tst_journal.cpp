@@ -7,12 +7,14 @@
 #include "support/csvreader.h"
 #include "support/files.h"
 #include "support/modalboxes.h"
+#include "support/otherusers.h"
 #include "support/scratchmount.h"
 
 #include "platform/files/ansitext.h"
 #include "platform/files/sequentialfiles.h"
 #include "platform/print/windowprinter.h"
 #include "results/form5.h"
+#include "results/resultfile.h"
 #include "results/resultjournal.h"
 
 #include <QApplication>
@@ -78,7 +80,13 @@ ResultJournal::Row floodRow() {
 }
 
 int runChild(const QString& role) {
-    const QStringList words = role.split(QLatin1Char(' '));
+    QStringList words = role.split(QLatin1Char(' '));
+    // "as <user> ...": the rest as that user of the test's group, under the usual umask.
+    if (words.value(0) == QLatin1String("as")) {
+        if (!becomeUser(uid_t(words.value(1).toUInt()), testGroup, 022))
+            return 3;
+        words = words.mid(2);
+    }
     const QString folder = QDir::currentPath();
     if (words.value(0) == QLatin1String("append")) {
         const int id = words.value(1).toInt();
@@ -134,6 +142,29 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
 }
 
+// The bytes this process has read from files so far, as the kernel counts them.
+qint64 bytesReadSoFar() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// A folder made in the test's own for a group of users: the group's, with the mode given.
+QString makeShare(const QString& parent, mode_t mode) {
+    const QString share = QDir(parent).filePath(QStringLiteral("share"));
+    const QByteArray native = QFile::encodeName(share);
+    // Others pass through the test's folder to reach it.
+    if (!QDir().mkdir(share) || ::chmod(QFile::encodeName(parent).constData(), 0755) != 0 ||
+        ::chown(native.constData(), 0, testGroup) != 0 || ::chmod(native.constData(), mode) != 0)
+        return QString();
+    return share;
+}
+
 } // namespace
 
 class TestJournal : public QObject {
@@ -153,9 +184,14 @@ private slots:
     void killedWhileAppending();
     void journalThatCannotBeWritten_data();
     void journalThatCannotBeWritten();
+    void sharedFolderPermissions_data();
+    void sharedFolderPermissions();
+    void usersOfOneShareUnderTheUsualUmask();
+    void hugeJournalReadOnlyAtItsEnd();
 
 private:
-    QProcess* startChild(const QString& role);
+    // A child of the role, working in the test's folder or the one given.
+    QProcess* startChild(const QString& role, const QString& folder = QString());
     QString journal() const { return ResultJournal::pathIn(folder_->path()); }
 
     std::unique_ptr<QTemporaryDir> folder_;
@@ -184,12 +220,12 @@ void TestJournal::cleanup() {
     folder_.reset();
 }
 
-QProcess* TestJournal::startChild(const QString& role) {
+QProcess* TestJournal::startChild(const QString& role, const QString& folder) {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(childRole), role);
     child->setProcessEnvironment(env);
-    child->setWorkingDirectory(folder_->path());
+    child->setWorkingDirectory(folder.isEmpty() ? folder_->path() : folder);
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child->start(QCoreApplication::applicationFilePath(), {});
     if (!child->waitForStarted())
@@ -235,6 +271,8 @@ void TestJournal::rowsAsSpreadsheetsReadThem_data() {
         ",Иванов,a.tst,1,1,1,'-1+2 балла\r\n");
     row("a semicolon, which some spreadsheets split at", "Иванов; Сидоров", "a.tst", 1, "1", 1,
         "а; б", ",\"Иванов; Сидоров\",a.tst,1,1,1,\"а; б\"\r\n");
+    row("a tab, which a spreadsheet's text import splits at", "Иванов", "a.tst", 1, "1", 1,
+        "баллы:\t12", ",Иванов,a.tst,1,1,1,\"баллы:\t12\"\r\n");
 }
 
 void TestJournal::rowsAsSpreadsheetsReadThem() {
@@ -397,6 +435,11 @@ void TestJournal::journalThatCannotBeWritten_data() {
                                                         << "превышает допустимый размер";
     QTest::newRow("a full disk, the row cut short and taken back") << "full disk"
                                                                    << "нет места на диске";
+    // Planted by another user of the folder, with a result text that runs in a shell.
+    QTest::newRow("a link to the user's own file") << "link"
+                                                   << "это ссылка";
+    QTest::newRow("a dangling link into the user's home") << "dangling link"
+                                                          << "это ссылка";
 }
 
 void TestJournal::journalThatCannotBeWritten() {
@@ -414,13 +457,24 @@ void TestJournal::journalThatCannotBeWritten() {
     const QString path = ResultJournal::pathIn(folder);
     const QByteArray earlier =
         bom + header.toUtf8() + "2024-03-05T09:07:30,Петров,a.tst,2,,1,x\r\n";
-    if (trouble == QLatin1String("folder")) {
+    QTemporaryDir home;
+    const QString shellFile = home.filePath(QStringLiteral(".bashrc"));
+    const QByteArray shellBytes = "alias ll='ls -l'\n";
+    if (trouble.endsWith(QLatin1String("link"))) {
+        ORVISTA_REQUIRE_ROOT();
+        if (trouble == QLatin1String("link"))
+            testsupport::writeFile(shellFile, shellBytes);
+        QVERIFY(QFile::link(shellFile, path));
+        QVERIFY(testsupport::giveToNobody(path));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        text = QStringLiteral("Итог $(id>~/pwned)");
+    } else if (trouble == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
     } else if (trouble == QLatin1String("pipe")) {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (trouble == QLatin1String("size limit")) {
         testsupport::writeFile(path, earlier + QByteArray(8192, 'x') + "\r\n");
-    } else {
+    } else if (trouble == QLatin1String("full disk")) {
         // The journal's last page part full; what is free after the result takes the rest of
         // that page and no more: the row is written in part, then the disk is full.
         QByteArray bytes = earlier;
@@ -466,6 +520,101 @@ void TestJournal::journalThatCannotBeWritten() {
              qPrintable(message));
     if (!journalBefore.isEmpty())
         QCOMPARE(contentOf(path), journalBefore);
+    if (trouble.endsWith(QLatin1String("link"))) {
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(contentOf(shellFile), trouble == QLatin1String("link") ? shellBytes : "<absent>");
+    }
+}
+
+void TestJournal::sharedFolderPermissions_data() {
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("journalMode");
+
+    QTest::newRow("a folder of the user's own") << 0755 << 0644;
+    QTest::newRow("a group's setgid share") << 02775 << 0664;
+    QTest::newRow("a group's share without setgid") << 0770 << 0664;
+    QTest::newRow("a folder open to all") << 0777 << 0666;
+}
+
+void TestJournal::sharedFolderPermissions() {
+    QFETCH(int, folderMode);
+    QFETCH(int, journalMode);
+    ORVISTA_REQUIRE_ROOT();
+    const QString share = makeShare(folder_->path(), mode_t(folderMode));
+    QVERIFY(!share.isEmpty());
+
+    const mode_t previous = ::umask(022);
+    SequentialFiles files;
+    QString error;
+    const auto saved = ResultFile::save(files, QDir(share).filePath(QStringLiteral("Иванов")),
+                                        QStringLiteral("итог"), Placing::IfFree, error);
+    const bool appended = ResultJournal::append(share, generatedRow(1, 1), error);
+    ::umask(previous);
+    QCOMPARE(saved, ResultFile::SaveOutcome::Saved);
+    QVERIFY2(appended, qPrintable(error));
+
+    struct stat journalInfo {};
+    struct stat resultInfo {};
+    QCOMPARE(::stat(QFile::encodeName(ResultJournal::pathIn(share)).constData(), &journalInfo), 0);
+    QCOMPARE(::stat(QFile::encodeName(QDir(share).filePath(QStringLiteral("Иванов"))).constData(),
+                    &resultInfo),
+             0);
+    QCOMPARE(int(journalInfo.st_mode & 07777), journalMode);
+    // The folder's setgid bit gives the journal the group; a result keeps to the umask.
+    QCOMPARE(journalInfo.st_gid, (folderMode & 02000) ? testGroup : gid_t(0));
+    QCOMPARE(int(resultInfo.st_mode & 07777), 0644);
+}
+
+void TestJournal::usersOfOneShareUnderTheUsualUmask() {
+    ORVISTA_REQUIRE_ROOT();
+    const QString share = makeShare(folder_->path(), 02775);
+    QVERIFY(!share.isEmpty());
+    constexpr int users = 4;
+    constexpr int rowsEach = 50;
+    QList<QProcess*> started;
+    for (int id = 0; id < users; ++id) {
+        QProcess* child = startChild(QStringLiteral("as %1 append %2 %3")
+                                         .arg(firstTestUser + uid_t(id))
+                                         .arg(id)
+                                         .arg(rowsEach),
+                                     share);
+        QVERIFY(child);
+        started << child;
+    }
+    for (QProcess* child : started) {
+        QVERIFY(child->waitForFinished(60000));
+        QCOMPARE(child->exitCode(), 0);
+    }
+    const Csv csv = parseCsv(contentOf(ResultJournal::pathIn(share)));
+    QVERIFY2(csv.error.isEmpty(), qPrintable(csv.error));
+    QCOMPARE(csv.rows.size(), 1 + users * rowsEach);
+}
+
+void TestJournal::hugeJournalReadOnlyAtItsEnd() {
+    // 20 GB that take no room on the disk (a sparse file), and no line end at its end.
+    constexpr qint64 hugeSize = 20ll * 1024 * 1024 * 1024;
+    constexpr qint64 mostRead = 4 * 1024 * 1024;
+    testsupport::writeFile(journal(), bom + header.toUtf8());
+    QVERIFY(::truncate(QFile::encodeName(journal()).constData(), hugeSize) == 0);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(journal()).constData(), &info), 0);
+    if (qint64(info.st_blocks) * 512 > mostRead)
+        QSKIP("this disk makes no sparse files");
+
+    const ResultJournal::Row row = generatedRow(1, 1);
+    const qint64 readBefore = bytesReadSoFar();
+    QString error;
+    QVERIFY2(ResultJournal::append(folder_->path(), row, error), qPrintable(error));
+    const qint64 read = bytesReadSoFar() - readBefore;
+    QVERIFY2(readBefore >= 0 && read < mostRead, qPrintable(QString::number(read)));
+
+    // The row stands on a line of its own after the zeros.
+    const QByteArray added = QByteArray("\r\n") + ResultJournal::rowLine(row);
+    QFile file(journal());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.size(), hugeSize + added.size());
+    QVERIFY(file.seek(hugeSize - 1));
+    QCOMPARE(file.readAll(), QByteArray(1, '\0') + added);
 }
 
 int main(int argc, char* argv[]) {

@@ -7,6 +7,7 @@
 #include "support/ansibytes.h"
 #include "support/files.h"
 #include "support/modalboxes.h"
+#include "support/otherusers.h"
 #include "support/scratchmount.h"
 
 #include "platform/files/replacingfile.h"
@@ -142,6 +143,8 @@ private slots:
     void replaceAsked();
     void neverSavedOver_data();
     void neverSavedOver();
+    void linksInASharedFolder_data();
+    void linksInASharedFolder();
 
 private:
     // Loads the window with the text, as the runner leaves it on the clipboard.
@@ -487,6 +490,8 @@ void TestResultSave::neverSavedOver_data() {
     QTest::newRow("the question count, not there now") << "./tempa" << count;
     QTest::newRow("the journal of saved results") << "journal.csv"
                                                   << "журнал сохранённых результатов";
+    QTest::newRow("a name of blanks only") << "   "
+                                           << "из одних пробелов";
 }
 
 void TestResultSave::neverSavedOver() {
@@ -514,6 +519,73 @@ void TestResultSave::neverSavedOver() {
     QCOMPARE(contentOf(name), earlier);
     QCOMPARE(contentOf(testBytesName), testBytes);
     QCOMPARE(entries(), before);
+}
+
+void TestResultSave::linksInASharedFolder_data() {
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("planted"); // the link is another user's
+    QTest::addColumn<bool>("targetThere");
+    QTest::addColumn<QString>("outcome"); // "refused", or "asked" and the answer, or "saved"
+
+    QTest::newRow("another user's link in a folder open to all, to the user's file")
+        << 0777 << true << true << "refused";
+    QTest::newRow("another user's dangling link in a folder open to all")
+        << 0777 << true << false << "refused";
+    QTest::newRow("another user's link in a group's setgid share")
+        << 02775 << true << true << "refused";
+    QTest::newRow("another user's link in a sticky folder open to all")
+        << 01777 << true << true << "refused";
+    QTest::newRow("another user's link in a folder nobody else may write, Нет")
+        << 0755 << true << true << "asked, Нет";
+    QTest::newRow("the user's own link in a folder open to all, Да")
+        << 0777 << false << true << "asked, Да";
+    QTest::newRow("the user's own dangling link") << 0777 << false << false << "saved";
+}
+
+void TestResultSave::linksInASharedFolder() {
+    QFETCH(int, folderMode);
+    QFETCH(bool, planted);
+    QFETCH(bool, targetThere);
+    QFETCH(QString, outcome);
+
+    QTemporaryDir home;
+    const QString profile = home.filePath(QStringLiteral(".profile"));
+    const QByteArray profileBytes = "export PATH\n";
+    if (targetThere)
+        writeFile(profile, profileBytes);
+    const QString name = QStringLiteral("sidorov");
+    QVERIFY(QFile::link(profile, name));
+    if (planted) {
+        ORVISTA_REQUIRE_ROOT();
+        QVERIFY(giveToNobody(name));
+    }
+    QCOMPARE(::chmod(".", mode_t(folderMode)), 0);
+    const QStringList before = entries();
+    showWith(text);
+
+    const bool answerYes = outcome.endsWith(QStringLiteral("Да"));
+    const QList<SeenBox> seen =
+        saveAs(name, {ModalBoxes::press(answerYes ? QMessageBox::Yes : QMessageBox::No)});
+    ::chmod(".", 0700);
+
+    if (outcome == QLatin1String("refused")) {
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().icon, QMessageBox::Warning);
+        QVERIFY2(seen.first().text.startsWith(notSaved(name)) &&
+                     seen.first().text.contains(QStringLiteral("ссылка другого пользователя")),
+                 qPrintable(seen.first().text));
+    } else if (outcome.startsWith(QLatin1String("asked"))) {
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(
+            seen.first().text,
+            QStringLiteral("Файл «%1» уже есть: это ссылка на «%2». Заменить?").arg(name, profile));
+    } else {
+        QCOMPARE(seen.size(), 0);
+    }
+    const bool written = answerYes || outcome == QLatin1String("saved");
+    QCOMPARE(contentOf(profile), written ? saved : targetThere ? profileBytes : "<absent>");
+    QCOMPARE(entries(), before);
+    QCOMPARE(QFile::exists(QStringLiteral("journal.csv")), written);
 }
 
 int main(int argc, char* argv[]) {

@@ -186,7 +186,7 @@ void TestForm2::pickingAgainCountsAfresh() {
     QCOMPARE(tempa(), QByteArray(" 2 \r\n"));
 
     // The results window deletes "tempa" after a test; the file itself may have grown.
-    QVERIFY(QuestionCountFile::remove());
+    QVERIFY(QuestionCountFile::remove(files));
     QVERIFY(writeFile(here_ + "/a.tst", records(7)));
     QVERIFY(pick(form, "a.tst"));
     QCOMPARE(form.Label3->text(), QStringLiteral("4"));
@@ -251,7 +251,7 @@ void TestForm2::confirmingRewritesTempa() {
     QVERIFY(pick(form, "a.tst"));
 
     // As after an earlier test: "tempa" deleted, and the file changed since it was picked.
-    QVERIFY(QuestionCountFile::remove());
+    QVERIFY(QuestionCountFile::remove(files));
     QVERIFY(writeFile(here_ + "/a.tst", records(6)));
     confirm(form);
 

@@ -21,13 +21,15 @@ public:
     static QString aboutTitle() { return QStringLiteral("^О программе$"); }
     static QString inputBoxTitle() { return QStringLiteral("^4$"); }
 
-    explicit ProgramOnX(const XSession& x) : x_(x) {}
+    // In a folder of its own, or in the one given (two copies in one shared folder).
+    explicit ProgramOnX(const XSession& x, const QString& folder = QString())
+        : x_(x), sharedFolder_(folder) {}
     ~ProgramOnX() { stop(); }
     ProgramOnX(const ProgramOnX&) = delete;
     ProgramOnX& operator=(const ProgramOnX&) = delete;
 
     // The folder the program runs in; put test files here before start().
-    QString folder() const { return folder_.path(); }
+    QString folder() const { return sharedFolder_.isEmpty() ? folder_.path() : sharedFolder_; }
 
     // Writes a test file into the folder in the program's code page (lines end in CR LF).
     bool writeTest(const QString& name, const QString& text) const {
@@ -95,9 +97,11 @@ public:
     const QString& error() const { return error_; }
     quint32 mainWindow() const { return main_; }
 
-    // The main window's client area below its menu bar, on the screen.
-    QRect mainClientArea() const {
-        const QRect window = x_.clientGeometry(main_);
+    // The main window's client area below its menu bar, on the screen: of the window the
+    // program started with, or of the one given (a reload makes a new one).
+    QRect mainClientArea() const { return mainClientArea(main_); }
+    QRect mainClientArea(quint32 mainWindow) const {
+        const QRect window = x_.clientGeometry(mainWindow);
         return {window.left(), window.bottom() + 1 - mainClientSize.height(),
                 mainClientSize.width(), mainClientSize.height()};
     }
@@ -166,6 +170,7 @@ private:
 
     const XSession& x_;
     QTemporaryDir folder_;
+    QString sharedFolder_;
     QTemporaryDir runtime_;
     QProcess process_;
     quint32 main_ = 0;

@@ -4,11 +4,14 @@
 #include "support/currentfolder.h"
 #include "support/descriptors.h"
 #include "support/files.h"
+#include "support/otherusers.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvista;
@@ -19,6 +22,13 @@ namespace {
 QByteArray tempa() {
     return readFile(QStringLiteral("tempa")).value_or("<absent>");
 }
+
+// The count a table reads, or -1000 for none.
+double countRead(SequentialFiles& files) {
+    const auto value = QuestionCountFile::read(files);
+    return value ? value->toNumber() : -1000;
+}
+constexpr double none = -1000;
 
 } // namespace
 
@@ -34,6 +44,9 @@ private slots:
     void absentOrEmpty();
     void failedWriteKeepsTheOldCount();
     void remove();
+    void linkUnderTheName_data();
+    void linkUnderTheName();
+    void twoCopiesInOneFolder();
 
 private:
     std::unique_ptr<TemporaryCurrentFolder> folder_;
@@ -117,19 +130,91 @@ void TestQuestionCountFile::failedWriteKeepsTheOldCount() {
     files.closeAll();
     QCOMPARE(tempa(), QByteArray(" 4 \r\n"));
 
+    // Removed by another hand (another copy's results window) and a folder put in its place:
+    // the count this table wrote last stands.
     QVERIFY(QFile::remove(QStringLiteral("tempa")));
     QVERIFY(QDir().mkdir(QStringLiteral("tempa")));
     QCOMPARE(QuestionCountFile::write(files, 9), 0);
-    QVERIFY(!QuestionCountFile::read(files));
+    const auto value = QuestionCountFile::read(files);
+    QVERIFY(value);
+    QCOMPARE(value->toNumber(), 4.0);
 }
 
 void TestQuestionCountFile::remove() {
     SequentialFiles files;
     QVERIFY(QuestionCountFile::write(files, 2) != 0);
-    QVERIFY(QuestionCountFile::remove());
+    QVERIFY(QuestionCountFile::remove(files));
     QVERIFY(!QFile::exists(QStringLiteral("tempa")));
-    QVERIFY(!QuestionCountFile::remove());
+    QVERIFY(!QuestionCountFile::remove(files));
     QVERIFY(!QuestionCountFile::read(files));
+}
+
+void TestQuestionCountFile::linkUnderTheName_data() {
+    QTest::addColumn<bool>("targetThere");
+    QTest::addColumn<bool>("planted"); // by another user
+
+    QTest::newRow("another user's link to the user's file") << true << true;
+    QTest::newRow("another user's dangling link") << false << true;
+    QTest::newRow("the user's own link") << true << false;
+}
+
+void TestQuestionCountFile::linkUnderTheName() {
+    QFETCH(bool, targetThere);
+    QFETCH(bool, planted);
+
+    QTemporaryDir home;
+    const QString thesis = home.filePath(QStringLiteral("thesis.txt"));
+    const QByteArray text = "Глава 1\n";
+    if (targetThere)
+        QVERIFY(writeFile(thesis, text));
+    QVERIFY(QFile::link(thesis, QStringLiteral("tempa")));
+    if (planted) {
+        ORVISTA_REQUIRE_ROOT();
+        QVERIFY(giveToNobody(QStringLiteral("tempa")));
+    }
+
+    // Neither read nor written through: the pick replaces the link by the program's file.
+    SequentialFiles files;
+    QCOMPARE(countRead(files), none);
+    QVERIFY(QuestionCountFile::write(files, 1) != 0);
+    QCOMPARE(readFile(thesis), targetThere ? std::optional(text) : std::nullopt);
+    QVERIFY(!QFileInfo(QStringLiteral("tempa")).isSymLink());
+    QCOMPARE(tempa(), QByteArray(" 1 \r\n"));
+    QCOMPARE(countRead(files), 1.0);
+}
+
+void TestQuestionCountFile::twoCopiesInOneFolder() {
+    // Two copies of the program, each with its own table, in one folder.
+    SequentialFiles a;
+    SequentialFiles b;
+
+    // b's pick leaves a's test alone, and b's results window too.
+    QVERIFY(QuestionCountFile::write(a, 6) != 0);
+    QVERIFY(QuestionCountFile::write(b, 2) != 0);
+    QCOMPARE(tempa(), QByteArray(" 2 \r\n"));
+    QCOMPARE(countRead(a), 6.0);
+    QCOMPARE(countRead(b), 2.0);
+    QVERIFY(QuestionCountFile::remove(b));
+    QCOMPARE(tempa(), QByteArray("<absent>"));
+    QCOMPARE(countRead(a), 6.0);
+
+    // a's results window leaves the file b's runner reads, even one of the same count.
+    for (const int count : {2, 6}) {
+        QVERIFY(QuestionCountFile::write(b, count) != 0);
+        QVERIFY(!QuestionCountFile::remove(a));
+        QCOMPARE(tempa(), QuestionCountFile::format(count).toLatin1() + "\r\n");
+        QCOMPARE(countRead(b), double(count));
+        QVERIFY(QuestionCountFile::write(a, 6) != 0);
+    }
+
+    // Once a's test is over it reads no count, as a single copy finds none then; its next
+    // pick is its own again.
+    QVERIFY(QuestionCountFile::remove(a));
+    QVERIFY(QuestionCountFile::write(b, 3) != 0);
+    QCOMPARE(countRead(a), none);
+    QVERIFY(QuestionCountFile::write(a, 5) != 0);
+    QCOMPARE(countRead(a), 5.0);
+    QCOMPARE(countRead(b), 3.0);
 }
 
 QTEST_GUILESS_MAIN(TestQuestionCountFile)

@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orvista {
 
@@ -31,7 +34,8 @@ bool hasNonAscii(QByteArrayView bytes) {
 } // namespace
 
 std::unique_ptr<InputFile> InputFile::open(const QString& path, OpenStatus& status,
-                                           EncodingDetection detection, qsizetype bufferSize) {
+                                           EncodingDetection detection, qsizetype bufferSize,
+                                           NameUse use) {
     std::unique_ptr<InputFile> in(new InputFile(path));
     if (path.isEmpty()) {
         status = OpenStatus::NotFound;
@@ -46,11 +50,21 @@ std::unique_ptr<InputFile> InputFile::open(const QString& path, OpenStatus& stat
         status = OpenStatus::Failed;
         return nullptr;
     }
-    if (!in->file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (use == NameUse::Own) {
+        QString reason;
+        int error = 0;
+        const int fd = SharedFolder::openRegular(path, O_RDONLY, reason, error);
+        if (fd < 0 || !in->file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                                      QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            status = error == ENOENT ? OpenStatus::NotFound : OpenStatus::Failed;
+            return nullptr;
+        }
+    } else if (!in->file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         status = statusOf(in->file_);
         return nullptr;
     }
-    in->absolutePath_ = info.absoluteFilePath();
     // A small file (the question count is read for every record) needs no large buffer.
     const qsizetype wanted = std::min<qint64>(bufferSize, info.size() + 1);
     in->buffer_.resize(static_cast<size_t>(std::max<qsizetype>(wanted, 1)));
@@ -98,16 +112,16 @@ TextEncoding InputFile::encoding() {
 }
 
 void InputFile::detectEncoding() {
-    // Read the whole file once more through a second handle, so the window of the
-    // sequential read stays where it is.
-    QFile again(absolutePath_);
+    // Read the whole file once more, from its own offsets, so the window of the sequential
+    // read stays where it is; opening the name again could meet another file by then.
     Utf8Sniffer sniffer;
-    if (again.open(QIODevice::ReadOnly)) {
-        const qsizetype chunkSize = std::min<qint64>(scanChunkSize, again.size() + 1);
-        std::vector<char> chunk(static_cast<size_t>(chunkSize));
-        qint64 got;
-        while (sniffer.stillValid() && (got = again.read(chunk.data(), chunkSize)) > 0)
-            sniffer.feed(QByteArrayView(chunk.data(), got));
+    const qsizetype chunkSize = std::min<qint64>(scanChunkSize, file_.size() + 1);
+    std::vector<char> chunk(static_cast<size_t>(chunkSize));
+    off_t at = 0;
+    for (ssize_t got; sniffer.stillValid() &&
+                      (got = ::pread(file_.handle(), chunk.data(), size_t(chunkSize), at)) > 0;) {
+        sniffer.feed(QByteArrayView(chunk.data(), got));
+        at += got;
     }
     encoding_ = sniffer.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1251;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/files/ansitext.h"
 #include "platform/files/openstatus.h"
+#include "platform/files/sharedfolder.h"
 
 #include <QFile>
 #include <QString>
@@ -23,10 +24,12 @@ public:
     static constexpr qsizetype defaultBufferSize = 256 * 1024;
 
     // Only regular files open: a pipe or a device may block the open or never end. A small
-    // buffer size is for tests of reads that straddle refills.
+    // buffer size is for tests of reads that straddle refills. The program's own name is
+    // never read through a link.
     static std::unique_ptr<InputFile> open(const QString& path, OpenStatus& status,
                                            EncodingDetection detection,
-                                           qsizetype bufferSize = defaultBufferSize);
+                                           qsizetype bufferSize = defaultBufferSize,
+                                           NameUse use = NameUse::Given);
 
     const char* begin() const { return buffer_.data() + pos_; }
     const char* end() const { return buffer_.data() + len_; }
@@ -49,7 +52,6 @@ private:
     void detectEncoding();
 
     QFile file_;
-    QString absolutePath_; // for the encoding scan, whatever the current folder is by then
     std::vector<char> buffer_;
     qint64 windowStart_ = 0; // file offset of buffer_[0]
     qsizetype pos_ = 0;

@@ -2,18 +2,12 @@
 
 #include "platform/files/systemerror.h"
 
-#include <QFileInfo>
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace orvista {
 
 namespace {
-
-bool isCharacterDevice(const QString& path) {
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
-}
 
 OpenStatus statusOf(int error) {
     switch (error) {
@@ -45,8 +39,8 @@ QString deviceReason(const QFileDevice& device) {
 
 } // namespace
 
-std::unique_ptr<OutputFile> OutputFile::open(const QString& path, QString& error,
-                                             OpenStatus& status) {
+std::unique_ptr<OutputFile> OutputFile::open(const QString& path, NameUse use, Placing placing,
+                                             QString& error, OpenStatus& status) {
     std::unique_ptr<OutputFile> out(new OutputFile);
     status = OpenStatus::Failed;
     if (path.isEmpty()) {
@@ -54,20 +48,30 @@ std::unique_ptr<OutputFile> OutputFile::open(const QString& path, QString& error
         status = OpenStatus::NotFound;
         return nullptr;
     }
-    const QFileInfo info(path);
-    if (info.isDir()) {
+    int errorNumber = 0;
+    // What the name leads to; the program's own name is never followed.
+    std::optional<QString> target = path;
+    if (use == NameUse::Given)
+        target = SharedFolder::follow(path, error, errorNumber);
+    if (!target) {
+        status = statusOf(errorNumber);
+        return nullptr;
+    }
+    struct stat st {};
+    const bool exists = ::lstat(QFile::encodeName(*target).constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
         error = systemErrorReason(EISDIR);
         status = OpenStatus::IsDirectory;
         return nullptr;
     }
-    const bool special = info.exists() && !QFileInfo(info.canonicalFilePath()).isFile();
-    if (special && !isCharacterDevice(path)) {
+    const bool special = exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
+    if (special && (use == NameUse::Own || !S_ISCHR(st.st_mode))) {
         // Opening a pipe for writing waits for a reader that may never come.
         error = QStringLiteral("это не обычный файл");
         return nullptr;
     }
     if (special) {
-        out->direct_ = std::make_unique<QFile>(path);
+        out->direct_ = std::make_unique<QFile>(*target);
         if (!out->direct_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             error = deviceReason(*out->direct_);
             if (out->direct_->error() == QFileDevice::PermissionsError)
@@ -75,8 +79,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const QString& path, QString& error
             return nullptr;
         }
     } else {
-        int errorNumber = 0;
-        out->replacing_ = ReplacingFile::open(path, error, errorNumber);
+        out->replacing_ = ReplacingFile::open(*target, use, placing, error, errorNumber);
         if (!out->replacing_) {
             status = statusOf(errorNumber);
             return nullptr;
@@ -117,6 +120,16 @@ bool OutputFile::commit(QString& error) {
                                                                          : deviceReason(*direct_);
     direct_->close();
     return ok;
+}
+
+bool OutputFile::nameTaken() const {
+    return replacing_ && replacing_->nameTaken();
+}
+
+std::optional<ReplacingFile::Identity> OutputFile::placed() const {
+    if (!replacing_)
+        return std::nullopt;
+    return replacing_->placed();
 }
 
 QString OutputFile::errorString() const {

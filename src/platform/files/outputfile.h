@@ -8,14 +8,16 @@
 #include <QFile>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace orvista {
 
 class OutputFile {
 public:
-    // Creates the file or empties an existing one (as the user sees it after close).
-    static std::unique_ptr<OutputFile> open(const QString& path, QString& error,
-                                            OpenStatus& status);
+    // Creates the file or empties an existing one (as the user sees it after close); a file
+    // placed only if its name is free leaves one that is there as it is.
+    static std::unique_ptr<OutputFile> open(const QString& path, NameUse use, Placing placing,
+                                            QString& error, OpenStatus& status);
 
     bool write(QByteArrayView bytes);
     // Marks the content as incomplete, for a line the caller could not write: commit then
@@ -24,6 +26,10 @@ public:
     // Puts the written bytes in place; false (with the reason) when they could not be, and
     // then a file that was there before is left as it was.
     bool commit(QString& error);
+    // After a failed commit: the name was taken by another file meanwhile.
+    bool nameTaken() const;
+    // The regular file the commit put in place; nothing for a device.
+    std::optional<ReplacingFile::Identity> placed() const;
     // Why the last write failed, in Russian.
     QString errorString() const;
 

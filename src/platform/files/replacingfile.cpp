@@ -21,8 +21,6 @@ namespace orvista {
 
 namespace {
 
-// As many links as the system follows before it gives up with ELOOP.
-constexpr int linkDepth = 40;
 constexpr int nameAttempts = 100;
 constexpr int randomLetterCount = 6;
 constexpr int hashDigits = 16;
@@ -37,19 +35,6 @@ QString randomLetters() {
     for (int i = 0; i < randomLetterCount; ++i)
         text += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
     return text;
-}
-
-// The path a name leads to, links followed; empty with ELOOP when they go round.
-QString followLinks(const QString& path, int& error) {
-    QString target = path;
-    for (int depth = 0; depth < linkDepth; ++depth) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
-            return target;
-        target = info.symLinkTarget();
-    }
-    error = ELOOP;
-    return QString();
 }
 
 // Why a file cannot be made in the folder.
@@ -70,6 +55,12 @@ QString tooManyTemporaries(const QString& folder) {
     return QStringLiteral("не удалось создать временный файл в папке %1").arg(quotedName(folder));
 }
 
+ReplacingFile::Identity identityOfStatus(const struct stat& st) {
+    constexpr qint64 nsPerSecond = 1000000000;
+    return {st.st_dev, st.st_ino, qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * nsPerSecond + st.st_mtim.tv_nsec};
+}
+
 void syncFolder(const QString& folder) {
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -85,7 +76,15 @@ QString ReplacingFile::temporaryPrefix(const QString& fileName) {
     return QStringLiteral(".orvista-%1-").arg(QString::fromLatin1(digest.toHex().left(hashDigits)));
 }
 
-std::unique_ptr<ReplacingFile> ReplacingFile::open(const QString& path, QString& error,
+ReplacingFile::Identity ReplacingFile::identityOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return identityOfStatus(st);
+}
+
+std::unique_ptr<ReplacingFile> ReplacingFile::open(const QString& path, NameUse use,
+                                                   Placing placing, QString& error,
                                                    int& errorNumber) {
     errorNumber = 0;
     std::unique_ptr<ReplacingFile> file(new ReplacingFile);
@@ -94,20 +93,29 @@ std::unique_ptr<ReplacingFile> ReplacingFile::open(const QString& path, QString&
         error = reason;
         return nullptr;
     };
-    file->target_ = followLinks(path, errorNumber);
-    if (errorNumber != 0)
-        return fail(errorNumber, systemErrorReason(errorNumber));
+    file->placing_ = placing;
+    if (use == NameUse::Own) {
+        file->target_ = path;
+    } else if (const auto followed = SharedFolder::follow(path, error, errorNumber)) {
+        file->target_ = *followed;
+    } else {
+        return nullptr;
+    }
     const QFileInfo target(file->target_);
     const QString folder = target.absolutePath();
 
     struct stat existing {};
-    if (::stat(native(file->target_).constData(), &existing) == 0) {
+    if (::lstat(native(file->target_).constData(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
             return fail(EISDIR, systemErrorReason(EISDIR));
-        // A file the user may not change is not replaced behind the user's back either.
-        if (::access(native(file->target_).constData(), W_OK) != 0)
-            return fail(errno, systemErrorReason(errno));
-        file->existingMode_ = static_cast<int>(existing.st_mode & 07777);
+        // A link under the program's own name is replaced, and so is a file there, which is
+        // another copy's as much as this one's. A file the user names keeps its permissions,
+        // and one the user may not change is not replaced behind the user's back either.
+        if (use == NameUse::Given && placing == Placing::Replace) {
+            if (::access(native(file->target_).constData(), W_OK) != 0)
+                return fail(errno, systemErrorReason(errno));
+            file->existingMode_ = static_cast<int>(existing.st_mode & 07777);
+        }
     } else if (errno != ENOENT) {
         return fail(errno, systemErrorReason(errno)); // a name too long, a file on the way
     } else if (struct stat dir{}; ::stat(native(folder).constData(), &dir) != 0) {
@@ -152,16 +160,13 @@ std::unique_ptr<ReplacingFile> ReplacingFile::open(const QString& path, QString&
 }
 
 int ReplacingFile::nameTemporary() {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         const QString candidate = prefix_ + randomLetters();
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, native(candidate).constData(),
-                     AT_SYMLINK_FOLLOW) == 0) {
+        const int failure = SharedFolder::claim(fd_, QString(), candidate);
+        if (failure == 0)
             temporary_ = candidate;
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
+        if (failure != EEXIST)
+            return failure;
     }
     return EEXIST;
 }
@@ -192,17 +197,34 @@ bool ReplacingFile::commit(QString& error) {
     // A network disk may refuse the bytes only when they reach it.
     if (::fsync(fd_) != 0 && errno != EINVAL)
         return fail(systemErrorReason(errno));
+    struct stat written {};
     if (existingMode_ >= 0)
         ::fchmod(fd_, static_cast<mode_t>(existingMode_));
-    // A rename replaces the file in one step; it needs a name to rename from. Named and
-    // renamed while still held, so no cleaning takes it for a leftover before it is in place.
-    if (temporary_.isEmpty()) {
-        if (const int failure = nameTemporary(); failure != 0)
-            return fail(failure == EEXIST ? tooManyTemporaries(QFileInfo(target_).absolutePath())
-                                          : systemErrorReason(failure));
+    else if (addedPermissions_ != 0 && ::fstat(fd_, &written) == 0)
+        ::fchmod(fd_, (written.st_mode & 07777) | addedPermissions_);
+    if (::fstat(fd_, &written) == 0)
+        placed_ = identityOfStatus(written);
+    if (placing_ == Placing::IfFree) {
+        // Checking that the name is free and then writing would be two steps, and another
+        // copy saving under the same name could land between them.
+        if (const int failure = SharedFolder::claim(fd_, temporary_, target_); failure != 0) {
+            nameTaken_ = failure == EEXIST;
+            return fail(nameTaken_ ? QStringLiteral("файл с таким именем уже есть")
+                                   : systemErrorReason(failure));
+        }
+    } else {
+        // A rename replaces the file in one step; it needs a name to rename from. Named and
+        // renamed while still held, so no cleaning takes it for a leftover before it is in
+        // place.
+        if (temporary_.isEmpty()) {
+            if (const int failure = nameTemporary(); failure != 0)
+                return fail(failure == EEXIST
+                                ? tooManyTemporaries(QFileInfo(target_).absolutePath())
+                                : systemErrorReason(failure));
+        }
+        if (::rename(native(temporary_).constData(), native(target_).constData()) != 0)
+            return fail(systemErrorReason(errno));
     }
-    if (::rename(native(temporary_).constData(), native(target_).constData()) != 0)
-        return fail(systemErrorReason(errno));
     ::close(fd_);
     fd_ = -1;
     temporary_.clear();

@@ -10,19 +10,26 @@
 // can be saved at all can also be replaced. A save killed while its temporary has a name
 // leaves it behind; the next save of the same name that succeeds removes those of that
 // name, except one a save still running holds.
+//
+// Names are taken through SharedFolder's rules: a name the user gives follows its links only
+// where that is safe, the program's own name replaces a link that stands under it.
+
+#include "platform/files/sharedfolder.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
+#include <sys/types.h>
 
 namespace orvista {
 
 class ReplacingFile {
 public:
-    // A link is followed: the file it leads to is replaced and the link stays. Null, with
-    // the reason and the system's error number, when no temporary can be made.
-    static std::unique_ptr<ReplacingFile> open(const QString& path, QString& error,
-                                               int& errorNumber);
+    // A link followed leads to the file replaced, and the link stays. Null, with the reason
+    // and the system's error number, when no temporary can be made or the name may not be
+    // written.
+    static std::unique_ptr<ReplacingFile> open(const QString& path, NameUse use, Placing placing,
+                                               QString& error, int& errorNumber);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -31,11 +38,28 @@ public:
     bool write(QByteArrayView bytes);
     // Why the last write failed; empty while none did.
     QString errorString() const { return error_; }
+    // Gives a new file these permission bits beyond what the umask leaves it.
+    void addPermissions(mode_t bits) { addedPermissions_ = bits; }
     // Puts the file in place; false (with the reason) when it could not be, and the earlier
     // file is then as it was.
     bool commit(QString& error);
+    // After a failed commit of a file placed only if its name is free: another file had it.
+    bool nameTaken() const { return nameTaken_; }
     // Drops what was written.
     void cancel();
+
+    // Which file was put in place: told apart from any later one of the name, even one with
+    // the same bytes, by its inode and the time of its last change.
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    // The file committed last; also the identity of a file found under a name (none: size -1).
+    Identity placed() const { return placed_; }
+    static Identity identityOf(const QString& path);
 
     // The start of the temporary names of a file name, for the cleaning after a save.
     static QString temporaryPrefix(const QString& fileName);
@@ -52,7 +76,11 @@ private:
     QString temporary_; // the temporary's name; empty while it has none
     int fd_ = -1;
     int existingMode_ = -1; // the permissions of the file replaced; -1 when it is new
+    mode_t addedPermissions_ = 0;
+    Placing placing_ = Placing::Replace;
     int writeError_ = 0;
+    bool nameTaken_ = false;
+    Identity placed_;
     QString error_;
 };
 

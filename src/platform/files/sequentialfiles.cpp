@@ -21,12 +21,12 @@ OpenStatus SequentialFiles::checkFree(int number) {
     return OpenStatus::Ok;
 }
 
-OpenStatus SequentialFiles::openInput(int number, const QString& path,
-                                      EncodingDetection detection) {
+OpenStatus SequentialFiles::openInput(int number, const QString& path, EncodingDetection detection,
+                                      NameUse use) {
     if (const OpenStatus s = checkFree(number); s != OpenStatus::Ok)
         return s;
     OpenStatus status = OpenStatus::Failed;
-    auto in = InputFile::open(path, status, detection);
+    auto in = InputFile::open(path, status, detection, InputFile::defaultBufferSize, use);
     if (!in) {
         error_ = describe(status);
         return status;
@@ -35,17 +35,21 @@ OpenStatus SequentialFiles::openInput(int number, const QString& path,
     return OpenStatus::Ok;
 }
 
-OpenStatus SequentialFiles::openOutput(int number, const QString& path) {
+OpenStatus SequentialFiles::openOutput(int number, const QString& path, NameUse use,
+                                       Placing placing) {
     if (const OpenStatus s = checkFree(number); s != OpenStatus::Ok)
         return s;
     QString error;
     OpenStatus status = OpenStatus::Failed;
-    auto out = OutputFile::open(path, error, status);
+    auto out = OutputFile::open(path, use, placing, error, status);
     if (!out) {
         error_ = error;
         return status;
     }
-    files_[number].output = std::move(out);
+    Entry& entry = files_[number];
+    entry.output = std::move(out);
+    if (use == NameUse::Own)
+        entry.ownPath = QFileInfo(path).absoluteFilePath();
     return OpenStatus::Ok;
 }
 
@@ -84,6 +88,8 @@ bool SequentialFiles::printLine(int number, const QString& text, LineEncoding en
         error_ = it->second.output->errorString();
         return false;
     }
+    if (!it->second.ownPath.isEmpty())
+        it->second.bytes += bytes;
     return true;
 }
 
@@ -92,11 +98,18 @@ bool SequentialFiles::close(int number) {
     if (it == files_.end())
         return false;
     bool ok = true;
-    if (it->second.output) {
+    Entry& entry = it->second;
+    if (entry.output) {
         QString error;
-        ok = it->second.output->commit(error);
-        if (!ok)
+        ok = entry.output->commit(error);
+        if (!ok) {
             error_ = error;
+            nameTaken_ = entry.output->nameTaken();
+        }
+        // A write that failed left the file as it was, and what the table knows of it too.
+        const auto placed = entry.output->placed();
+        if (ok && placed && !entry.ownPath.isEmpty())
+            ownFiles_[entry.ownPath] = {*placed, entry.bytes};
     }
     files_.erase(it);
     return ok;
@@ -121,6 +134,27 @@ bool SequentialFiles::removeFile(const QString& path) {
     if (QFileInfo(path).isDir())
         return false;
     return QFile::remove(path);
+}
+
+SequentialFiles::OwnFile SequentialFiles::ownFile(const QString& path, QByteArray* written) const {
+    const auto it = ownFiles_.find(QFileInfo(path).absoluteFilePath());
+    if (it == ownFiles_.end())
+        return OwnFile::NotWritten;
+    if (it->second.removed)
+        return OwnFile::Removed;
+    if (ReplacingFile::identityOf(path) == it->second.identity)
+        return OwnFile::AsWritten;
+    if (written)
+        *written = it->second.bytes;
+    return OwnFile::Changed;
+}
+
+bool SequentialFiles::removeOwnFile(const QString& path) {
+    const OwnFile state = ownFile(path);
+    const bool removed =
+        (state == OwnFile::NotWritten || state == OwnFile::AsWritten) && removeFile(path);
+    ownFiles_[QFileInfo(path).absoluteFilePath()].removed = true;
+    return removed;
 }
 
 } // namespace orvista

@@ -4,6 +4,7 @@
 #include "support/descriptors.h"
 #include "support/files.h"
 #include "support/fulldisk.h"
+#include "support/mountnamespace.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,8 @@ private slots:
     void failedRewriteKeepsOldFile();
     void printLineNeedsAnOutput();
     void deviceOutput();
+    void placedOnlyIfFree_data();
+    void placedOnlyIfFree();
 
 private:
     QTemporaryDir dir_;
@@ -248,6 +251,51 @@ void TestSequentialFiles::deviceOutput() {
     QVERIFY(files.openOutput(8, pipe) != OpenStatus::Ok);
     QVERIFY(!files.isOpen(8));
     QVERIFY(!files.errorString().isEmpty());
+}
+
+void TestSequentialFiles::placedOnlyIfFree_data() {
+    QTest::addColumn<QString>("meanwhile"); // what takes the name while the file is written
+    QTest::addColumn<bool>("nameless");     // the bytes go to a file without a name
+
+    QTest::newRow("nothing: the name is still free") << "nothing" << true;
+    QTest::newRow("another copy's file") << "file" << true;
+    QTest::newRow("a dangling link") << "link" << true;
+    // Where no file without a name can be linked (no /proc), a temporary has a name.
+    QTest::newRow("a named temporary, the name still free") << "nothing" << false;
+    QTest::newRow("a named temporary, another copy's file") << "file" << false;
+}
+
+void TestSequentialFiles::placedOnlyIfFree() {
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, nameless);
+    PrivateMounts mounts;
+    if (!nameless) {
+        ORVISTA_IN_PRIVATE_MOUNT_NAMESPACE();
+        QVERIFY2(mounts.shadow(QStringLiteral("/proc")), qPrintable(mounts.error()));
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString name = dir.filePath(QStringLiteral("Иванов"));
+    const QString linkTarget = elsewhere.filePath(QStringLiteral("profile"));
+    SequentialFiles files;
+    QCOMPARE(files.openOutput(8, name, NameUse::Given, Placing::IfFree), OpenStatus::Ok);
+    QVERIFY(files.printLine(8, QStringLiteral("мой итог")));
+    if (meanwhile == QLatin1String("file"))
+        QVERIFY(writeFile(name, "итог другой копии\r\n"));
+    else if (meanwhile == QLatin1String("link"))
+        QVERIFY(QFile::link(linkTarget, name));
+
+    const bool placed = files.close(8);
+    QCOMPARE(placed, meanwhile == QLatin1String("nothing"));
+    QCOMPARE(files.nameTaken(), !placed);
+    if (meanwhile == QLatin1String("file"))
+        QCOMPARE(contentOf(name), QByteArray("итог другой копии\r\n"));
+    QVERIFY(!QFile::exists(linkTarget));
+    // Whatever landed, nothing else is left behind (a dangling link counts as a system entry).
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Иванов")});
 }
 
 QTEST_GUILESS_MAIN(TestSequentialFiles)
