@@ -12,9 +12,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 
 namespace orvista {
 
@@ -31,32 +29,24 @@ bool sameFile(const QString& a, const QString& b) {
     return x.exists() && y.exists() && x.canonicalFilePath() == y.canonicalFilePath();
 }
 
-// Without `force` the name is first taken with an exclusive create, so that a file made
-// meanwhile is never replaced either; the bytes then take the place of that empty file in
-// one rename, so that a failed write leaves nothing half-written under the name.
+// Without `force` a file that is there is never replaced, nor one made meanwhile: the name is
+// claimed in the same step that puts the bytes under it, so that a failed write leaves
+// nothing half-written there.
 bool writeNewFile(const QString& path, const QByteArray& bytes, bool force, QString& error) {
-    bool claimed = false;
-    if (!force) {
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            error = errno == EEXIST
-                        ? QStringLiteral("файл уже есть; чтобы заменить его, добавьте --force")
-                        : systemErrorReason(errno);
-            return false;
-        }
-        ::close(fd);
-        claimed = true;
-    }
     OpenStatus status = OpenStatus::Failed;
-    const auto out = OutputFile::open(path, error, status);
-    bool written = out && out->write(bytes);
-    if (out && !written)
+    const auto out = OutputFile::open(path, NameUse::Given,
+                                      force ? Placing::Replace : Placing::IfFree, error, status);
+    if (!out)
+        return false;
+    if (!out->write(bytes)) {
         error = out->errorString();
-    written = written && out->commit(error);
-    if (!written && claimed)
-        QFile::remove(path);
-    return written;
+        return false;
+    }
+    if (out->commit(error))
+        return true;
+    if (out->nameTaken())
+        error = QStringLiteral("файл уже есть; чтобы заменить его, добавьте --force");
+    return false;
 }
 
 bool readTableBytes(const QString& path, QByteArray& bytes, QString& error) {
