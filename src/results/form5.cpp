@@ -235,13 +235,13 @@ bool Form5::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form5::showWarning(const QString& text) {
-    QMessageBox::warning(window(), QApplication::applicationDisplayName(), text);
+    QMessageBox::warning(boxParent(), QApplication::applicationDisplayName(), text);
 }
 
 void Form5::Command3_Click() {
     // "4" is the title the program's input boxes have always carried.
     const QString name =
-        QInputDialog::getText(window(), QStringLiteral("4"), QStringLiteral("Введите имя файла"),
+        QInputDialog::getText(boxParent(), QStringLiteral("4"), QStringLiteral("Введите имя файла"),
                               QLineEdit::Normal, QStringLiteral("Как назовем файл ответа ?"));
     if (name.isEmpty())
         return;
@@ -253,7 +253,7 @@ void Form5::Command3_Click() {
     // Replacing an earlier result is what a second test of the same person asks for; any
     // other file of the name is the user's to give up, never the program's.
     if (ResultFile::replacesFile(name) &&
-        QMessageBox::question(window(), QApplication::applicationDisplayName(),
+        QMessageBox::question(boxParent(), QApplication::applicationDisplayName(),
                               QStringLiteral("Файл %1 уже есть. Заменить?").arg(shownName),
                               QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::No) != QMessageBox::Yes)

@@ -185,6 +185,7 @@ void MusicTest::failedNewStartKeepsTheTunePlaying() {
 
     QCOMPARE(boxes.seen().size(), 1);
     QCOMPARE(boxes.seen().first().title, QStringLiteral("Проигрыватель MIDI"));
+    QCOMPARE(boxes.seen().first().over, f.window()->windowTitle());
     QVERIFY2(boxes.seen().first().text.contains(QStringLiteral("Не удаётся загрузить звуковой "
                                                                "банк")),
              qPrintable(boxes.seen().first().text));

@@ -15,7 +15,7 @@ namespace {
 class RecordingPlayer : public MediaCommands {
 public:
     RecordingPlayer() {
-        reportError = [this](const QString&, const QString& text) { reports << text; };
+        reportError = [this](const QString& text) { reports << text; };
     }
     bool execute(const QString& command) override {
         commands << command;
