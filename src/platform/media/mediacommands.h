@@ -14,7 +14,7 @@
 //   path that is playing already starts that tune again from its beginning, the others
 //   untouched: the same tune twice over itself is never what the user asked for. The old
 //   start stops only once the new one plays: a new start that fails (no output opens, the
-//   soundfont is gone) leaves what the user heard playing on, and the box says why. (A WAV
+//   soundfont is gone) leaves what the user heard playing on, and the reason says why. (A WAV
 //   output closes the old start first: both would write one file.)
 // - Stop stops that tune at once and frees what it held; stopping a tune that is not
 //   playing (finished, stopped, never started) does nothing and is no error.
