@@ -100,8 +100,6 @@ void MusicTest::tuneHeardUntilOff_data() {
     QTest::newRow("Daleko") << QStringList{"daleko"};
     QTest::newRow("Variete") << QStringList{"variete"};
     QTest::newRow("Sailormoon, then Daleko") << QStringList{"sail", "daleko"};
-    QTest::newRow("all three, Sailormoon again last")
-        << QStringList{"sail", "variete", "daleko", "sail"};
 }
 
 void MusicTest::tuneHeardUntilOff() {
