@@ -21,7 +21,8 @@ public:
     QWidget* window() const { return window_; }
 
     // The window this one is opened from. A dialog window stands over it: the window manager
-    // or compositor keeps it above that window and places it over it. Set before the show.
+    // or compositor keeps it above that window, and where it places dialogs at all, places it
+    // over it. Set before the show.
     void setOwner(const Form* owner) { owner_ = owner; }
     // What the boxes this window opens stand over: the window itself while it is on screen,
     // else (still loading, or gone) its owner's window; null when neither is there.
