@@ -41,6 +41,7 @@ const QString notice = QStringLiteral("Тест Вы можете скачать
                                       "https://orvista.example.org/tests\r\n");
 const QString secondCopyTitle = QStringLiteral("Ошибка");
 const QString secondCopyText = QStringLiteral("Зачем Вам 2 экземпляра - с одним управтесь!");
+const QString playerErrorTitle = QStringLiteral("Проигрыватель MIDI");
 
 QPushButton* pictureButton(QWidget* parent, const layout::Place& place, const char* icon,
                            const QSize& pictureSize, const QString& toolTip) {
@@ -249,6 +250,10 @@ void Form1::testOpened() {
 void Form1::clearQuestionText() {
     if (Text1)
         Text1->clear();
+}
+
+void Form1::showPlayerError(const QString& reason) {
+    QMessageBox::warning(boxParent(), playerErrorTitle, reason);
 }
 
 void Form1::call(const std::function<void()>& hook) {

@@ -38,6 +38,8 @@ public:
     void testOpened();
     // The results window's load step empties the question box.
     void clearQuestionText();
+    // A tune command that failed: the player's box, with its reason, over this window.
+    void showPlayerError(const QString& reason);
 
     TestState& testState() { return state_; }
     const TuneMenu& tuneMenu() const { return tuneMenu_; }

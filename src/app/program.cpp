@@ -34,6 +34,12 @@ Program::Program(ProgramSetup setup)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // The windows that show on top of the main window come last, so they go first at the end.
     windows_ = {&about_, &lookup_, &results_, &chooser_, &form1_};
+    // Every other window is opened from the main window: the chooser and the about box stand
+    // over it, and a box of a window not on screen comes up over it.
+    for (Form* window : windows_) {
+        if (window != &form1_)
+            window->setOwner(&form1_);
+    }
     wireMain();
     wireChooser();
     wireResults();
@@ -89,6 +95,8 @@ std::function<void()> Program::unlessEnded(std::function<void()> action) {
 
 void Program::wireMain() {
     form1_.endProgram = unlessEnded([this] { end(); });
+    // The tune menu's commands are the main window's: so is the box of one that failed.
+    media_.reportError = [this](const QString& reason) { form1_.showPlayerError(reason); };
 }
 
 void Program::wireChooser() {

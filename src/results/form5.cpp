@@ -235,7 +235,7 @@ bool Form5::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form5::showWarning(const QString& text) {
-    QMessageBox::warning(window(), QApplication::applicationDisplayName(), text);
+    QMessageBox::warning(boxParent(), QApplication::applicationDisplayName(), text);
 }
 
 void Form5::showNotSaved(const QString& shownName, const QString& reason) {
@@ -245,7 +245,7 @@ void Form5::showNotSaved(const QString& shownName, const QString& reason) {
 void Form5::Command3_Click() {
     // "4" is the title the program's input boxes have always carried.
     const QString name =
-        QInputDialog::getText(window(), QStringLiteral("4"), QStringLiteral("Введите имя файла"),
+        QInputDialog::getText(boxParent(), QStringLiteral("4"), QStringLiteral("Введите имя файла"),
                               QLineEdit::Normal, QStringLiteral("Как назовем файл ответа ?"));
     if (name.isEmpty())
         return;
@@ -294,7 +294,7 @@ bool Form5::confirmReplace(const QString& shownName, const QString& linkTarget) 
                               ? QString()
                               : QStringLiteral(": это ссылка на %1").arg(quotedName(linkTarget));
     return QMessageBox::question(
-               window(), QApplication::applicationDisplayName(),
+               boxParent(), QApplication::applicationDisplayName(),
                QStringLiteral("Файл %1 уже есть%2. Заменить?").arg(shownName, where),
                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

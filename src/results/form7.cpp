@@ -81,7 +81,7 @@ void Form7::Form_Load() {
     bool accepted = false;
     // "4" is the title the program's input boxes have always carried.
     const QString name =
-        QInputDialog::getText(nullptr, QStringLiteral("4"),
+        QInputDialog::getText(boxParent(), QStringLiteral("4"),
                               QStringLiteral("Укажите имя человека проходившего тестирование"),
                               QLineEdit::Normal, defaultName, &accepted);
 
@@ -93,7 +93,7 @@ void Form7::Form_Load() {
         QMessageBox box(QMessageBox::NoIcon, title,
                         QStringLiteral("такого файла нет. возможно этот человек не проходил "
                                        "тестирование"),
-                        QMessageBox::Ok);
+                        QMessageBox::Ok, boxParent());
         box.exec();
         return;
     }
@@ -101,11 +101,12 @@ void Form7::Form_Load() {
     Label2->setText(*text);
     // The answer comes once the print service has given it, to this window or, closed by
     // then, to none.
-    connect(printer_.printText(*text), &PrintJob::answered, this, [title](const QString& error) {
-        if (!error.isEmpty())
-            QMessageBox::warning(nullptr, title,
-                                 QStringLiteral("Результат не напечатан.\n%1").arg(error));
-    });
+    connect(printer_.printText(*text), &PrintJob::answered, this,
+            [this, title](const QString& error) {
+                if (!error.isEmpty())
+                    QMessageBox::warning(boxParent(), title,
+                                         QStringLiteral("Результат не напечатан.\n%1").arg(error));
+            });
 }
 
 bool Form7::eventFilter(QObject* watched, QEvent* event) {

@@ -126,7 +126,8 @@ QWidget* Form2::buildWindow() {
 }
 
 QWidget* Form2::createWindow() {
-    auto* window = new QWidget;
+    // A dialog window, so that it stands over the main window it is opened from.
+    auto* window = new QWidget(nullptr, Qt::Dialog);
     window->setWindowTitle(caption);
     window->setWindowIcon(QIcon(iconPath));
     window->move(twips(layout::form.left), twips(layout::form.top));

@@ -63,8 +63,8 @@ QWidget* frmAbout::buildWindow() {
 }
 
 QDialog* frmAbout::createDialog() {
-    // A dialog without an owner is transient for the program as a whole, so it gets no
-    // taskbar button of its own and no minimise or maximise button.
+    // A dialog gets no taskbar button of its own and no minimise or maximise button, and it
+    // stands over the window it is opened from.
     auto dialog =
         new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

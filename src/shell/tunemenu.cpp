@@ -10,15 +10,17 @@ TuneMenu::TuneMenu(MediaCommands& media, QString programFolder)
     : media_(media), programFolder_(std::move(programFolder)) {}
 
 void TuneMenu::play(Tune tune) {
-    lastStarted_ = fullPath(tune);
-    // The player reports a failure in its own box; the menu goes on as if it had played.
-    media_.execute(QStringLiteral("Play ") + lastStarted_);
+    const QString path = fullPath(tune);
+    started_.removeAll(path);
+    started_.prepend(path);
+    // A failure is reported by the player; the menu goes on as if it had played.
+    media_.execute(QStringLiteral("Play ") + path);
 }
 
 void TuneMenu::off() {
-    if (lastStarted_.isEmpty())
-        return;
-    media_.execute(QStringLiteral("Stop ") + lastStarted_);
+    // Stopping a tune that has ended, or never started, is no error.
+    for (const QString& path : started_)
+        media_.execute(QStringLiteral("Stop ") + path);
 }
 
 QString TuneMenu::fullPath(Tune tune) const {

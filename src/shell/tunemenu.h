@@ -1,8 +1,9 @@
 #pragma once
-// The background music choices: builds the command for each tune and remembers the tune
-// last started. Belongs to the main window's own variables, so it outlives a reload.
+// The background music choices: builds the command for each tune and remembers the tunes
+// started. Belongs to the main window's own variables, so it outlives a reload.
 
 #include <QString>
+#include <QStringList>
 
 namespace orvista {
 
@@ -16,16 +17,19 @@ public:
 
     // Sends "Play " + the tune's full path, whatever the result; never stops another tune.
     void play(Tune tune);
-    // Sends "Stop " + the full path of the tune last started; nothing before any was started.
+    // Sends "Stop " + the full path of every tune started, the one last started first: a tune
+    // chosen while another plays leaves both playing, and «Выключить» is to silence them
+    // all. Nothing before any tune was started.
     void off();
 
     QString fullPath(Tune tune) const;
-    QString lastStarted() const { return lastStarted_; }
+    QString lastStarted() const { return started_.value(0); }
 
 private:
     MediaCommands& media_;
     QString programFolder_;
-    QString lastStarted_;
+    // Each tune once, the one started last first.
+    QStringList started_;
 };
 
 } // namespace orvista

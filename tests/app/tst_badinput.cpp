@@ -165,7 +165,7 @@ void BadInputTest::cleanup() {
 Program& BadInputTest::startProgram(ProgramSetup setup) {
     program_ = std::make_unique<Program>(std::move(setup));
     program_->setExitStep([this](int) { ++exits_; });
-    program_->media().reportError = [this](const QString&, const QString& text) { said_ << text; };
+    program_->media().reportError = [this](const QString& text) { said_ << text; };
     program_->start();
     return *program_;
 }

@@ -92,15 +92,18 @@ void MusicTest::cleanup() {
     qputenv("PULSE_SERVER", server_.toLocal8Bit());
 }
 
+// The tunes chosen one after another, each while the one before plays: choosing a tune
+// stops none, and «Выключить» silences them all.
 void MusicTest::tuneHeardUntilOff_data() {
-    QTest::addColumn<QString>("tune");
-    QTest::newRow("Sailormoon") << QStringLiteral("sail");
-    QTest::newRow("Daleko") << QStringLiteral("daleko");
-    QTest::newRow("Variete") << QStringLiteral("variete");
+    QTest::addColumn<QStringList>("tunes");
+    QTest::newRow("Sailormoon") << QStringList{"sail"};
+    QTest::newRow("Daleko") << QStringList{"daleko"};
+    QTest::newRow("Variete") << QStringList{"variete"};
+    QTest::newRow("Sailormoon, then Daleko") << QStringList{"sail", "daleko"};
 }
 
 void MusicTest::tuneHeardUntilOff() {
-    QFETCH(QString, tune);
+    QFETCH(QStringList, tunes);
     ORVISTA_REQUIRE_SOUND_SERVER(server_);
     SinkRecorder recorder(server_);
     QVERIFY2(recorder.start(), qPrintable(recorder.error()));
@@ -108,7 +111,10 @@ void MusicTest::tuneHeardUntilOff() {
     ModalBoxes boxes; // none expected: any box is noted and closed
     start();
 
-    item(tune)->trigger();
+    for (const QString& tune : tunes) {
+        item(tune)->trigger();
+        QTest::qWait(300);
+    }
     const double playing = recorder.listen(1500ms);
     item("off")->trigger();
     QTest::qWait(200); // what the sink had buffered
@@ -177,6 +183,7 @@ void MusicTest::failedNewStartKeepsTheTunePlaying() {
 
     QCOMPARE(boxes.seen().size(), 1);
     QCOMPARE(boxes.seen().first().title, QStringLiteral("Проигрыватель MIDI"));
+    QCOMPARE(boxes.seen().first().over, f.window()->windowTitle());
     QVERIFY2(boxes.seen().first().text.contains(QStringLiteral("Не удаётся загрузить звуковой "
                                                                "банк")),
              qPrintable(boxes.seen().first().text));

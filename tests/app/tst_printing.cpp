@@ -1,6 +1,7 @@
-// Printing through the real windows of a real Program, ended by the user before the print
-// service has answered: the end is immediate, nothing comes of the job afterwards, and the
-// job itself goes on to the queue by itself.
+// Printing through the real windows of a real Program: a result longer than its box, which
+// reaches the paper whole; and a print ended by the user before the print service has
+// answered: the end is immediate, nothing comes of the job afterwards, and the job itself
+// goes on to the queue by itself.
 
 #include "support/modalboxes.h"
 #include "support/printqueue.h"
@@ -8,11 +9,15 @@
 
 #include "app/program.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +33,8 @@ private slots:
     void initTestCase();
     void endBeforeTheAnswer_data();
     void endBeforeTheAnswer();
+    void wholeResultOnPaper_data();
+    void wholeResultOnPaper();
 
 private:
     QTemporaryDir runtime_;
@@ -101,6 +108,96 @@ void TestPrinting::endBeforeTheAnswer() {
         QTRY_COMPARE(program.printer().jobsOut(), 0);
         QCOMPARE(script.seen().size(), 0);
     }
+}
+
+namespace {
+
+// A result as long results are written: one paragraph that runs on, then short ones.
+QStringList longResult() {
+    return {QStringLiteral("Вы умеете слушать собеседника и понимать его с полуслова, не "
+                           "перебивая и не спеша с советами; люди охотно делятся с вами "
+                           "своими заботами и возвращаются за новым разговором."),
+            QStringLiteral("Вы замечаете, когда человеку трудно, и находите нужные слова."),
+            QStringLiteral("Это редкое и ценное качество.")};
+}
+
+// The words of a text, in order, one blank apart. The text of the window's picture comes back
+// from the PDF with a punctuation mark missing here and there, never a word.
+QString wordsOf(const QString& text) {
+    static const QRegularExpression notWord(QStringLiteral("\\W+"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    return text.split(notWord, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// The result box shows what fits; the printout carries the whole result: the window's
+// picture at the top of the first page, then, in the box's font, the text the box could not
+// show, on as many pages as it takes, each line once.
+void TestPrinting::wholeResultOnPaper_data() {
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("scrolledDown");
+    QTest::addColumn<int>("leastPages");
+
+    QStringList many;
+    for (int i = 1; i <= 12; ++i)
+        many << QStringLiteral("Абзац %1: спокойствие, внимание и терпение.").arg(i);
+    QTest::newRow("size 25 bold, the last sentence below the box")
+        << longResult() << QStringLiteral("sz25") << true << false << 1;
+    QTest::newRow("size 25 bold, pages follow")
+        << many << QStringLiteral("sz25") << true << false << 3;
+    QTest::newRow("scrolled to the end, printed from the start")
+        << many << QStringLiteral("sz20") << false << true << 2;
+    QTest::newRow("size 8, all in the box")
+        << longResult() << QStringLiteral("sz8") << false << false << 1;
+}
+
+void TestPrinting::wholeResultOnPaper() {
+    QFETCH(QStringList, paragraphs);
+    QFETCH(QString, size);
+    QFETCH(bool, bold);
+    QFETCH(bool, scrolledDown);
+    QFETCH(int, leastPages);
+    ORVISTA_REQUIRE_PRINT_QUEUE();
+    testsupport::PrintCapture capture;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    const auto backHome = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
+
+    ModalBoxes boxes; // none expected
+    Program program;
+    program.setExitStep([](int) {});
+    program.start();
+    const QString result = paragraphs.join(QLatin1Char('\n'));
+    QGuiApplication::clipboard()->setText(result);
+    Form5& window = program.results();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+    const QHash<QString, QAction*> sizes{
+        {"sz8", window.sz8}, {"sz20", window.sz20}, {"sz25", window.sz25}};
+    sizes.value(size)->trigger();
+    if (bold)
+        window.mnuBold->trigger();
+    QScrollBar* scroll = window.Text1->verticalScrollBar();
+    if (scrolledDown)
+        scroll->setValue(scroll->maximum());
+    const int scrolledTo = scroll->value();
+
+    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    const QString pdf = capture.waitForPdf();
+    QVERIFY2(!pdf.isEmpty(), qPrintable(capture.error()));
+
+    // Every word in order, none twice over: no line lost, no line both in the picture and below.
+    const QString printed = wordsOf(testsupport::pdfText(pdf));
+    QVERIFY2(printed.contains(wordsOf(result)), qPrintable(printed));
+    QVERIFY2(testsupport::pdfPageCount(pdf) >= leastPages,
+             qPrintable(QString::number(testsupport::pdfPageCount(pdf))));
+    QCOMPARE(scroll->value(), scrolledTo);
+    QVERIFY2(boxes.seen().isEmpty(), qPrintable(boxes.seen().value(0).text));
 }
 
 QTEST_MAIN(TestPrinting)

@@ -21,6 +21,8 @@ private slots:
     void chooserAboveAfterNextTest();
     void mainWindowAnswersAfterConfirm_data() { managers(); }
     void mainWindowAnswersAfterConfirm();
+    void dialogsStayOverTheirWindow_data();
+    void dialogsStayOverTheirWindow();
 
 private:
     static void managers();
@@ -151,6 +153,53 @@ void WindowManagerTest::mainWindowAnswersAfterConfirm() {
     QVERIFY(waitUntil(
         [&] { return x_->selection(QStringLiteral("clipboard")) == QStringLiteral("Итог 4"); },
         5000));
+    QVERIFY2(program_->isRunning(), qPrintable(program_->report()));
+}
+
+// Each dialog names the window it stands over, and one click on the main window, which the
+// window manager raises, buries none of them: the chooser with «Конечно !», the about box,
+// the lookup's name box, the results window's save box.
+void WindowManagerTest::dialogsStayOverTheirWindow_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("chooser") << QStringLiteral("chooser");
+    QTest::newRow("about box") << QStringLiteral("about");
+    QTest::newRow("lookup's name box") << QStringLiteral("lookup");
+    QTest::newRow("save box") << QStringLiteral("save");
+}
+
+void WindowManagerTest::dialogsStayOverTheirWindow() {
+    QFETCH(QString, dialog);
+    ORVISTA_REQUIRE_TOOLS(xTools(Manager::Openbox));
+    QVERIFY(startProgram(Manager::Openbox));
+    const quint32 main = program_->mainWindow();
+
+    quint32 box = 0;
+    quint32 owner = main;
+    if (dialog == QLatin1String("chooser")) {
+        box = program_->openChooser();
+    } else if (dialog == QLatin1String("about")) {
+        x_->click(program_->onMain(ProgramOnX::infoButton));
+        box = x_->waitForWindow(ProgramOnX::aboutTitle());
+    } else if (dialog == QLatin1String("lookup")) {
+        x_->click(program_->onMain(ProgramOnX::printerButton));
+        box = x_->waitForWindow(ProgramOnX::inputBoxTitle());
+    } else {
+        owner = takeTestOnce();
+        QVERIFY(owner);
+        x_->click(program_->onResults(owner, ProgramOnX::saveButton));
+        box = x_->waitForWindow(ProgramOnX::inputBoxTitle());
+    }
+    QVERIFY(box);
+    QCOMPARE(x_->transientFor(box), owner);
+
+    // The question box's left end, which none of the dialogs covers.
+    x_->click(program_->onMain(QPoint(20, 72)));
+    QVERIFY(waitUntil([&] { return x_->stacking().indexOf(main) >= 0; }));
+    QTest::qWait(500); // for the window manager to have raised what it raises
+    const QList<quint32> order = x_->stacking();
+    QVERIFY2(order.indexOf(box) > order.indexOf(main) && order.indexOf(box) > order.indexOf(owner),
+             "the dialog lies below its window");
+    QVERIFY(x_->isVisible(box));
     QVERIFY2(program_->isRunning(), qPrintable(program_->report()));
 }
 

@@ -15,7 +15,7 @@ namespace {
 class RecordingPlayer : public MediaCommands {
 public:
     RecordingPlayer() {
-        reportError = [this](const QString&, const QString& text) { reports << text; };
+        reportError = [this](const QString& text) { reports << text; };
     }
     bool execute(const QString& command) override {
         commands << command;
@@ -71,10 +71,15 @@ void TuneMenuTest::sequences_data() {
     QTest::newRow("same tune twice plays twice")
         << QList<int>{sail, sail}
         << QStringList{"Play /opt/orvista/mus.mid", "Play /opt/orvista/mus.mid"};
-    QTest::newRow("off stops only the last started")
+    QTest::newRow("off stops every tune started, the last started first")
         << QList<int>{sail, variete, off}
         << QStringList{"Play /opt/orvista/mus.mid", "Play /opt/orvista/Entertnr.mid",
-                       "Stop /opt/orvista/Entertnr.mid"};
+                       "Stop /opt/orvista/Entertnr.mid", "Stop /opt/orvista/mus.mid"};
+    QTest::newRow("a tune started twice is stopped once")
+        << QList<int>{sail, daleko, sail, off}
+        << QStringList{"Play /opt/orvista/mus.mid", "Play /opt/orvista/Pdaleko.mid",
+                       "Play /opt/orvista/mus.mid", "Stop /opt/orvista/mus.mid",
+                       "Stop /opt/orvista/Pdaleko.mid"};
     QTest::newRow("off twice stops twice")
         << QList<int>{daleko, off, off}
         << QStringList{"Play /opt/orvista/Pdaleko.mid", "Stop /opt/orvista/Pdaleko.mid",

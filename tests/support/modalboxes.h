@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <optional>
 
 namespace orvista::testsupport {
@@ -33,6 +34,7 @@ struct SeenBox {
     QString title;
     QString text;  // an input box's prompt or a message box's text
     QString entry; // an input box's entry as it came up
+    QString over;  // the title of the window it stands over (its transient parent), if any
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
 };
@@ -105,6 +107,8 @@ private:
         SeenBox seen;
         seen.className = QString::fromLatin1(box->metaObject()->className());
         seen.title = box->windowTitle();
+        if (const QWindow* window = box->windowHandle(); window && window->transientParent())
+            seen.over = window->transientParent()->title();
         if (auto* input = qobject_cast<QInputDialog*>(box)) {
             seen.kind = SeenBox::Kind::Input;
             seen.text = input->labelText();

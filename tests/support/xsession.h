@@ -231,6 +231,12 @@ public:
         return order;
     }
 
+    // The window this one stands over (WM_TRANSIENT_FOR); 0 for none.
+    quint32 transientFor(quint32 window) const {
+        const QList<quint32> owner = windows(id(window), QStringLiteral("WM_TRANSIENT_FOR"));
+        return owner.isEmpty() ? 0 : owner.first();
+    }
+
     // The window the window manager calls active (0 without one).
     quint32 activeWindow() const {
         const QList<quint32> active = windows(QString(), QStringLiteral("_NET_ACTIVE_WINDOW"));

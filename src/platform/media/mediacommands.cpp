@@ -5,11 +5,9 @@
 #include "platform/media/mediamidicheck.h"
 #include "platform/media/mediatune.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
 
@@ -39,11 +37,7 @@ struct MediaCommands::Playing {
     std::unique_ptr<MediaTune> tune;
 };
 
-MediaCommands::MediaCommands(MediaOptions options) : options_(std::move(options)) {
-    reportError = [](const QString& title, const QString& text) {
-        QMessageBox::warning(QApplication::activeWindow(), title, text);
-    };
-}
+MediaCommands::MediaCommands(MediaOptions options) : options_(std::move(options)) {}
 
 MediaCommands::~MediaCommands() {
     playing_.clear(); // stops every tune while the log they may write to still exists
@@ -176,7 +170,7 @@ void MediaCommands::stop(const QString& path) {
 
 bool MediaCommands::fail(const QString& text) {
     if (reportError)
-        reportError(errorTitle(), text);
+        reportError(text);
     return false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The media command interface the tune menu talks to: one command string, "Play <path>" or
-// "Stop <path>", carried out by FluidSynth. A command that fails shows the player's own
-// message box saying what failed, and the caller goes on as if it had succeeded.
+// "Stop <path>", carried out by FluidSynth. A command that fails hands the reason, in
+// Russian, to reportError, for the window that gave the command to show; the caller goes on
+// as if it had succeeded. The player itself shows no window.
 //
 // Commands: the verb (any case), one blank, and the rest of the text is the path, blanks
 // and all; a path may also be put in double quotes. A backslash in a path, as in a command
@@ -13,7 +14,7 @@
 //   path that is playing already starts that tune again from its beginning, the others
 //   untouched: the same tune twice over itself is never what the user asked for. The old
 //   start stops only once the new one plays: a new start that fails (no output opens, the
-//   soundfont is gone) leaves what the user heard playing on, and the box says why. (A WAV
+//   soundfont is gone) leaves what the user heard playing on, and the reason says why. (A WAV
 //   output closes the old start first: both would write one file.)
 // - Stop stops that tune at once and frees what it held; stopping a tune that is not
 //   playing (finished, stopped, never started) does nothing and is no error.
@@ -48,10 +49,9 @@ public:
     // the background, once, to its end.
     virtual bool execute(const QString& command);
 
-    // Shows a failed command to the user: a warning box by default. Tests put their own
-    // function here to read the text instead of answering a modal box.
-    std::function<void(const QString& title, const QString& text)> reportError;
-    static QString errorTitle() { return QStringLiteral("Проигрыватель MIDI"); }
+    // Told why a command failed, once for each failed command; unset, a failure goes
+    // untold.
+    std::function<void(const QString& reason)> reportError;
 
     const MediaOptions& options() const { return options_; }
     // The soundfont the tunes are played with; empty until a Play has found one.

@@ -1,6 +1,6 @@
 #pragma once
-// FluidSynth's error messages, gathered while the player works on a command so the message
-// box can quote the library's own words. FluidSynth has one log for the whole process;
+// FluidSynth's error messages, gathered while the player works on a command so the reason
+// of a failure can quote the library's own words. FluidSynth has one log for the whole process;
 // a Capture holds it only for the length of one call on the interface thread, and the
 // library's default logging is back as soon as the call is over.
 

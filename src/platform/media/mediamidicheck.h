@@ -17,7 +17,7 @@ struct MidiCheck {
         Unsupported, // a valid file of a kind FluidSynth does not play (format 2, SMPTE time)
     };
     Verdict verdict = Playable;
-    QString detail; // in Russian, for the message box; empty when playable
+    QString detail; // in Russian, for the reason of a failed Play; empty when playable
 };
 
 MidiCheck checkMidiFile(const QByteArray& bytes);

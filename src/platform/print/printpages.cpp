@@ -1,5 +1,7 @@
 #include "platform/print/printpages.h"
 
+#include "platform/print/textcontinuation.h"
+
 #include <QFont>
 #include <QIODevice>
 #include <QLineEdit>
@@ -137,12 +139,15 @@ bool writeWindowPdf(QWidget& widget, const QString& title, QIODevice& out) {
     // This one is far below a printer's dot across the whole window.
     constexpr qreal hairShear = 1e-6;
     painter.setTransform(QTransform(scale, hairShear, 0, scale, left, 0));
+    bool continued = true;
     {
         const SelectionHidden plain(widget);
-        widget.render(&painter, QPoint(), QRegion(),
+        TextContinuation rest(widget);
+        widget.render(&painter, QPoint(), rest.pictureRegion(),
                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        continued = rest.draw(painter, pdf, {left, 0, scale, size.height() * scale, area.height()});
     }
-    return painter.end();
+    return painter.end() && continued;
 }
 
 bool writeTextPdf(const QString& text, const QString& title, QIODevice& out) {

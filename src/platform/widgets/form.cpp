@@ -1,5 +1,7 @@
 #include "platform/widgets/form.h"
 
+#include <QWindow>
+
 namespace orvista {
 
 Form::~Form() {
@@ -16,10 +18,29 @@ void Form::load() {
     loading_ = false;
 }
 
+QWidget* Form::boxParent() const {
+    if (isLoaded() && window_->isVisible())
+        return window_;
+    if (owner_ && owner_->isLoaded())
+        return owner_->window();
+    return nullptr;
+}
+
+void Form::standOverOwner() {
+    if (window_->windowType() != Qt::Dialog || !owner_ || !owner_->isLoaded())
+        return;
+    // The window system learns whom a window stands over when it is mapped. The owner's
+    // window may have been loaded afresh since the last show, so it is named every time.
+    window_->winId();
+    owner_->window()->winId();
+    window_->windowHandle()->setTransientParent(owner_->window()->windowHandle());
+}
+
 void Form::show() {
     load();
     if (!isLoaded())
         return;
+    standOverOwner();
     window_->show();
     window_->raise();
     window_->activateWindow();

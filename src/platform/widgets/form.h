@@ -20,6 +20,14 @@ public:
     bool isLoaded() const { return !window_.isNull(); }
     QWidget* window() const { return window_; }
 
+    // The window this one is opened from. A dialog window stands over it: the window manager
+    // or compositor keeps it above that window, and where it places dialogs at all, places it
+    // over it. Set before the show.
+    void setOwner(const Form* owner) { owner_ = owner; }
+    // What the boxes this window opens stand over: the window itself while it is on screen,
+    // else (still loading, or gone) its owner's window; null when neither is there.
+    QWidget* boxParent() const;
+
     // Builds the controls and runs Form_Load; nothing when already loaded.
     void load();
     // Loads if needed, makes the window visible and brings it to the front. Form_Load may
@@ -40,7 +48,10 @@ protected:
     virtual void Form_Load() {}
 
 private:
+    void standOverOwner();
+
     QPointer<QWidget> window_;
+    const Form* owner_ = nullptr;
     bool loading_ = false;
 };
 

@@ -39,7 +39,7 @@ void FluidSynthTest::loadedByTheFirstPlayOnly() {
     options.wavFolder = wavs.path();
     MediaCommands media(options);
     QStringList errors;
-    media.reportError = [&](const QString&, const QString& text) { errors << text; };
+    media.reportError = [&](const QString& text) { errors << text; };
 
     const QString tune = programDir + QStringLiteral("/mus.mid");
     QVERIFY(media.execute(QStringLiteral("Stop ") + tune));

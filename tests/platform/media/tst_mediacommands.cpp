@@ -140,10 +140,7 @@ private:
     // A player whose failures land in errors_.
     std::unique_ptr<MediaCommands> player(const MediaOptions& options) {
         auto p = std::make_unique<MediaCommands>(options);
-        p->reportError = [this](const QString& title, const QString& text) {
-            QCOMPARE(title, QStringLiteral("Проигрыватель MIDI"));
-            errors_ << text;
-        };
+        p->reportError = [this](const QString& text) { errors_ << text; };
         return p;
     }
     QString tune(const char* name) const { return programDir + QLatin1Char('/') + name; }
@@ -398,5 +395,5 @@ void MediaCommandsTest::realTimeFileOutput() {
     QVERIFY(w.rms(0.1, 0.5) > audible);
 }
 
-QTEST_MAIN(MediaCommandsTest)
+QTEST_GUILESS_MAIN(MediaCommandsTest)
 #include "tst_mediacommands.moc"

@@ -209,7 +209,7 @@ void TestWindowPrinter::printWindowShowsTheVisibleControlsOnOnePage() {
 
 // The window is drawn on the printer itself: its text stays text, no picture of it goes on
 // paper, and a selection the user made is not printed (and is still there afterwards, the
-// text box scrolled as it was).
+// text box scrolled as it was). The text box's lines that it cannot show follow below.
 void TestWindowPrinter::printedWindowIsSharpWithoutTheSelection_data() {
     QTest::addColumn<int>("from"); // the selection's anchor; -1: nothing selected
     QTest::addColumn<int>("to");   // where the cursor stands
@@ -259,16 +259,9 @@ void TestWindowPrinter::printedWindowIsSharpWithoutTheSelection() {
     const QString pdf = capture.waitForPdf();
     QVERIFY2(!pdf.isEmpty(), qPrintable(capture.error()));
 
-    // What the text box showed, whole, and only that.
+    // The text box's whole text from its start, scrolled or not, each line once.
     const QString printed = pdfText(pdf).simplified();
-    const QStringList shown = scrolledDown ? QStringList{QStringLiteral("строка 40")}
-                                           : QStringList{QStringLiteral("Результат: спокойный, "
-                                                                        "уравновешенный человек."),
-                                                         QStringLiteral("строка 2")};
-    for (const QString& words : shown)
-        QVERIFY2(printed.contains(words),
-                 qPrintable(words + QStringLiteral(" not in: ") + printed));
-    QCOMPARE(printed.contains(QStringLiteral("Результат")), !scrolledDown);
+    QVERIFY2(printed.contains(resultText().simplified()), qPrintable(printed));
     // No picture of the window: whatever the queue turned into pixels on its way (shaded
     // faces, a scroll bar's arrows) it did at a printer's resolution.
     for (const PdfImage& image : pdfImages(pdf))
