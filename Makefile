@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all bootstrap bootstrap-test build run test test-sanitize bench clean
+.PHONY: all bootstrap bootstrap-test build run test test-sanitize bench fuzz clean
 
 all: build
 
@@ -50,6 +50,11 @@ test-sanitize: bootstrap-test
 # Speed and memory against their floors (start-up, memory, a press, a pick); takes minutes.
 bench:
 	./scripts/bench $(BUILD)
+
+# The fuzz targets from random seeds, FUZZ_SECONDS each (default 600); what they find is kept
+# in fuzz/corpus/<target>/ to be committed with the mend.
+fuzz: bootstrap-test
+	./scripts/fuzz-smoke --random $(BUILD)/fuzz
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

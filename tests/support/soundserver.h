@@ -1,8 +1,10 @@
 #pragma once
 // Sound tests play into a real PulseAudio daemon with a null sink and record the sink's
 // monitor with parec, as a microphone at the loudspeaker would. The daemon of the suite is
-// started by scripts/services/pulseaudio in its own folder; a test that must see a server
-// go starts one of its own with the same script and stops it.
+// started and stopped around the sound tests by ctest (tests/app/music.cmake), with
+// scripts/services/pulseaudio in a folder of that build tree's own, named to the test by
+// ORVISTA_PULSE_DIR; a test that must see a server go starts one of its own with the same
+// script and stops it.
 //
 //     ORVISTA_REQUIRE_SOUND_SERVER(address);  // skips without a server; fails when CI is set
 //     qputenv("PULSE_SERVER", address.toLocal8Bit()); // where FluidSynth's driver connects
@@ -35,7 +37,8 @@ inline QString soundServerAddress(const QString& folder) {
     return QStringLiteral("unix:") + folder + QStringLiteral("/native");
 }
 
-// The suite's daemon: the folder the service script uses when not told otherwise.
+// The suite's daemon: the folder ctest names, else the one the service script uses when not
+// told otherwise.
 inline QString suiteSoundServer() {
     const QString chosen = qEnvironmentVariable("ORVISTA_PULSE_DIR");
     return soundServerAddress(
@@ -51,8 +54,9 @@ inline QString soundServerProblem(const QString& address) {
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), address, QStringLiteral("info")});
     if (!pactl.waitForFinished(10000) || pactl.exitStatus() != QProcess::NormalExit ||
         pactl.exitCode() != 0)
-        return QStringLiteral("no PulseAudio daemon answers at %1 "
-                              "(scripts/test-services starts one)")
+        return QStringLiteral("no PulseAudio daemon answers at %1 (ctest starts the "
+                              "suite's own before the sound tests; scripts/services/pulseaudio "
+                              "starts one by hand)")
             .arg(address);
     return {};
 }

@@ -71,6 +71,8 @@ void TestDrives::listsWhatAPersonCallsADrive_data() {
                                      << "/media/~/DISC" << true;
     QTest::newRow("deep under /mnt") << "disk"
                                      << "/mnt/a/b/c" << false;
+    QTest::newRow("mounted inside a stick under /media") << "disk"
+                                                         << "/media/~/STICK/inner" << false;
     QTest::newRow("under /run") << "disk"
                                 << "/run/something" << false;
     QTest::newRow("user's runtime folder") << "memory"

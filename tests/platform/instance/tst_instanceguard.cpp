@@ -83,6 +83,8 @@ private slots:
 
     void brokenLockTakenOver_data();
     void brokenLockTakenOver();
+    void lockOfAnotherProgramTakenOver_data();
+    void lockOfAnotherProgramTakenOver();
     void liveCopyRefuses_data();
     void liveCopyRefuses();
     void noPlaceForALock();
@@ -97,6 +99,8 @@ private:
         return QDir(InstanceGuard::userTempFolder()).filePath(QStringLiteral("orvista.lock"));
     }
     void useFolders(const QString& runtime, const QString& temp);
+    // The pid of a live process of another program (cat, until the test ends).
+    qint64 otherProgram();
 
     std::unique_ptr<QTemporaryDir> scratch_;
     QString runtime_;
@@ -127,6 +131,16 @@ void InstanceGuardTest::useFolders(const QString& runtime, const QString& temp) 
     runtime_ = runtime;
     qputenv("ORVISTA_RUNTIME_DIR", QFile::encodeName(runtime));
     qputenv("TMPDIR", QFile::encodeName(temp));
+}
+
+qint64 InstanceGuardTest::otherProgram() {
+    auto cat = std::make_unique<QProcess>();
+    cat->start(QStringLiteral("cat"), {});
+    if (!cat->waitForStarted())
+        return 0;
+    const qint64 pid = cat->processId();
+    children_.push_back(std::move(cat));
+    return pid;
 }
 
 Child InstanceGuardTest::startChild() {
@@ -204,6 +218,31 @@ void InstanceGuardTest::brokenLockTakenOver() {
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("mine"));
     }
+}
+
+// The pid a lock names runs, but as another program: the copy that wrote the lock is gone and
+// the system gave its pid to something else since, as after a reboot.
+void InstanceGuardTest::lockOfAnotherProgramTakenOver_data() {
+    QTest::addColumn<bool>("secondPlace"); // where the lock lies; the runtime folder otherwise
+
+    QTest::newRow("in the runtime folder") << false;
+    QTest::newRow("in the second place") << true;
+}
+
+void InstanceGuardTest::lockOfAnotherProgramTakenOver() {
+    QFETCH(bool, secondPlace);
+
+    if (secondPlace)
+        QCOMPARE(::mkdir(QFile::encodeName(InstanceGuard::userTempFolder()).constData(), 0700), 0);
+    const qint64 other = otherProgram();
+    QVERIFY(other > 0);
+    const QString left = secondPlace ? secondLock() : runtimeLock();
+    QVERIFY(writeFile(left, lockText(other, QSysInfo::machineHostName())));
+
+    const InstanceGuard guard;
+    QVERIFY(!guard.anotherCopyRunning());
+    QCOMPARE(guard.lockPath(), runtimeLock());
+    QCOMPARE(holderOf(runtimeLock()), QCoreApplication::applicationPid());
 }
 
 void InstanceGuardTest::liveCopyRefuses_data() {

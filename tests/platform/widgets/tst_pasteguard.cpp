@@ -19,16 +19,19 @@ using namespace orvista;
 
 namespace {
 
-enum class Kind { TextBox, LineEdit };
+enum class Kind { TextBox, LineEdit, ReadOnlyTextBox, ReadOnlyLineEdit };
 
 // A control holding "start" with all of it selected, as an input box opens with its default.
 std::unique_ptr<QWidget> selectedControl(Kind kind) {
-    if (kind == Kind::TextBox) {
+    const bool readOnly = kind == Kind::ReadOnlyTextBox || kind == Kind::ReadOnlyLineEdit;
+    if (kind == Kind::TextBox || kind == Kind::ReadOnlyTextBox) {
         auto box = std::make_unique<QPlainTextEdit>(QStringLiteral("start"));
+        box->setReadOnly(readOnly);
         box->selectAll();
         return box;
     }
     auto line = std::make_unique<QLineEdit>(QStringLiteral("start"));
+    line->setReadOnly(readOnly);
     line->selectAll();
     return line;
 }
@@ -80,6 +83,15 @@ void PasteGuardTest::keys_data() {
             << kind << int(Qt::Key_V) << ctrl << QString() << "start";
         QTest::addRow("%s, Shift+Insert, empty", name)
             << kind << int(Qt::Key_Insert) << shift << QString() << "start";
+    }
+    // A result shown read-only never takes a paste, whatever the clipboard holds.
+    for (Kind kind : {Kind::ReadOnlyTextBox, Kind::ReadOnlyLineEdit}) {
+        const char* name =
+            kind == Kind::ReadOnlyTextBox ? "read-only text box" : "read-only line edit";
+        QTest::addRow("%s, Ctrl+V, text", name)
+            << kind << int(Qt::Key_V) << ctrl << QStringLiteral("ЧУЖОЕ") << "start";
+        QTest::addRow("%s, Shift+Insert, text", name)
+            << kind << int(Qt::Key_Insert) << shift << QStringLiteral("ЧУЖОЕ") << "start";
     }
 }
 
