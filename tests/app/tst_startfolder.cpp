@@ -27,7 +27,7 @@ const QString samples = QStringLiteral(ORVISTA_SOURCE_DIR "/data/tests");
 // The command line of the desktop entry, as a launcher runs it: "%f" stands for the one file
 // opened with it, and goes when there is none (the menu).
 QStringList desktopEntryCommand(const QString& file = {}) {
-    QFile entry(QStringLiteral(ORVISTA_SOURCE_DIR "/data/desktop/orvista.desktop"));
+    QFile entry(QStringLiteral(ORVISTA_SOURCE_DIR "/data/desktop/org.example.orvista.desktop"));
     if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     for (const QByteArray& line : entry.readAll().split('\n')) {

@@ -138,7 +138,7 @@ void IconsTest::desktopEntry_data() {
 void IconsTest::desktopEntry() {
     QFETCH(QString, key);
     QFETCH(QString, value);
-    QFile file(desktopDir() + "orvista.desktop");
+    QFile file(desktopDir() + "org.example.orvista.desktop");
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString text = utf8.decode(file.readAll());
@@ -147,7 +147,7 @@ void IconsTest::desktopEntry() {
 }
 
 void IconsTest::desktopEntryComment() {
-    QFile file(desktopDir() + "orvista.desktop");
+    QFile file(desktopDir() + "org.example.orvista.desktop");
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString comment =
         readDesktopEntry(QString::fromUtf8(file.readAll())).value("Comment[ru]");

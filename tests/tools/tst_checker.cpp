@@ -45,7 +45,7 @@ QByteArray fiveQuestions(const char* limits) {
 
 // The two-question example of the authors' guide.
 const char* const guideExample =
-    "\"Ответ\",0,6,6,12,12,17\r\n"
+    "\"Ответ\",0,1,1,2,2,4\r\n"
     "\"Первый вопрос?\",\"Вариант 1\",0,\"Вариант 2\",0,\"Вариант 3\",0\r\n"
     "\"Второй вопрос?\",\"Вариант 1\",2,\"Вариант 2\",1,\"Вариант 3\",0\r\n"
     "\"Вы ответили на все вопросы.\",\"\",0,\"\",1,\"\",2\r\n"
@@ -70,6 +70,7 @@ private slots:
     void positions();
     void samplesAreClean_data();
     void samplesAreClean();
+    void readmeExampleDoesWhatItSays();
     void commandLine();
     void largeFile();
 
@@ -353,6 +354,35 @@ void CheckerTest::samplesAreClean() {
 // The command as a script runs it: the report on standard output, every error on standard
 // error and nothing else there (no word of Qt's, even where its platform finds no runtime
 // folder), and the status.
+// The authors' guide (the README, and the format's manual page made from it) works its example
+// through: the example must be clean, give the results the guide says for totals 0 to 4,
+// and explain as the README shows --explain explaining it.
+void CheckerTest::readmeExampleDoesWhatItSays() {
+    QFile readme(QStringLiteral(ORVISTA_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split('\n');
+    const qsizetype guide = lines.indexOf(QStringLiteral("<!-- orvista-tst: from here -->"));
+    QVERIFY(guide >= 0);
+    QByteArray example;
+    for (qsizetype i = guide; i < lines.size() && example.isEmpty(); ++i)
+        for (; i < lines.size() && lines[i].startsWith(QLatin1String("    \"")); ++i)
+            example += lines[i].mid(4).toUtf8() + "\r\n";
+    QStringList explained;
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("    example.tst: ")))
+            explained << line.mid(4);
+
+    const CheckReport report = checkTestFile(write(example, QStringLiteral("example.tst")), {true});
+    QVERIFY2(report.clean(), qPrintable(formatReport(QStringLiteral("example.tst"), report)));
+    QList<int> results;
+    for (const TotalsResult& t : report.totals)
+        for (double total = t.from; total <= t.to; ++total)
+            results << t.result;
+    QCOMPARE(results, (QList<int>{1, 2, 3, 3, 4}));
+    QCOMPARE(formatExplanation(QStringLiteral("example.tst"), report).trimmed().split('\n'),
+             explained);
+}
+
 void CheckerTest::commandLine() {
     const QString tool = QStringLiteral(ORVISTA_PROGRAM_DIR "/orvista-check");
     struct Case {
