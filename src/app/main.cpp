@@ -53,6 +53,9 @@ int main(int argc, char* argv[]) {
     // Also the title of the message boxes that name none of their own. Not set as the
     // display name, which the platform would add to every window's title.
     QApplication::setApplicationName(QStringLiteral("Orvista"));
+    // The desktop entry the windows belong to, named as installed (data/desktop): docks and
+    // task bars show its icon and name for them, on Wayland as on X11.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.orvista"));
 
     // The buttons of Qt's own boxes (OK, Cancel) in Russian, like the rest of the program.
     QTranslator qtTranslation;
