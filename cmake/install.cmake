@@ -1,9 +1,10 @@
 # Installed layout: the executable in its program folder, where it looks up its tunes and
-# samples through links to the shared data; a link on the PATH.
+# samples through links to the shared data; a link on the PATH; the sample tests and their
+# spreadsheet tables as shared data (a journal a run left beside them stays out).
 set(ORVISTA_INSTALL_TESTS_DIR ${CMAKE_INSTALL_DATADIR}/orvista/tests)
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/tests/ DESTINATION ${ORVISTA_INSTALL_TESTS_DIR}
-        FILES_MATCHING PATTERN "*.tst")
+        FILES_MATCHING PATTERN "*.tst" PATTERN "*.csv" PATTERN "journal.csv" EXCLUDE)
 
 # A start from the desktop menu copies the sample tests into the user's own folder, finding
 # them as "samples" in the program's folder: after install a link to the shared data, in the

@@ -102,13 +102,13 @@ void applyTextSize(const TestDisplay& display, TextSize size) {
 int textSizePoints(TextSize size) {
     switch (size) {
     case TextSize::Small:
-        return 8;
+        return smallTextPoints;
     case TextSize::Mid:
-        return 10;
+        return midTextPoints;
     case TextSize::Big:
-        return 12;
+        return bigTextPoints;
     }
-    return 12;
+    return bigTextPoints;
 }
 
 } // namespace orvista

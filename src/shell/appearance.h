@@ -30,6 +30,11 @@ void applyColourScheme(const TestDisplay& display, ColourScheme scheme);
 // Font size of the options and the question box; name and weight stay.
 void applyTextSize(const TestDisplay& display, TextSize size);
 
+// The three sizes of the «Размер» menu, in points.
+inline constexpr int smallTextPoints = 8;
+inline constexpr int midTextPoints = 10;
+inline constexpr int bigTextPoints = 12;
+
 int textSizePoints(TextSize size);
 
 } // namespace orvista

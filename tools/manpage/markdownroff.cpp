@@ -7,8 +7,8 @@ namespace orvista {
 
 namespace {
 
+// How far a code block stands in from the text it belongs to.
 constexpr qsizetype codeIndent = 4;
-constexpr qsizetype continuationIndent = 2;
 
 // A backslash would start an escape, and a minus sign written as "-" comes out as a hyphen.
 QString escaped(QString text, bool literal) {
@@ -59,79 +59,155 @@ qsizetype indentOf(const QString& line) {
     return n;
 }
 
+// Blocks go by indentation, as Markdown has them: an item's text, the paragraphs and code
+// blocks after it and the lists inside it stand at least as far in as its text does.
 class Converter {
 public:
     QString run(const QString& markdown) {
         for (const QString& line : markdown.split(QLatin1Char('\n')))
-            take(line);
+            take(line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line);
         endCode();
+        closeListsTo(0);
+        flushText();
         return out_.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
 
 private:
-    enum class Block { None, Paragraph, Item, Code };
+    struct List {
+        qsizetype markerIndent; // where its items' markers stand
+        qsizetype textIndent;   // where its items' text stands
+        int roffIndent;         // the indent .IP gives its items, in ens
+    };
+    enum class Mode { Between, Text, Code };
 
-    void take(const QString& raw) {
-        const QString line = raw.endsWith(QLatin1Char('\r')) ? raw.chopped(1) : raw;
+    void take(const QString& line) {
         const QString trimmed = line.trimmed();
-        static const QRegularExpression heading(QStringLiteral("^#{2,4}\\s+(.*)$"));
-        static const QRegularExpression bullet(QStringLiteral("^[-*]\\s+(.*)$"));
-        static const QRegularExpression numbered(QStringLiteral("^(\\d+)\\.\\s+(.*)$"));
-        if (trimmed.isEmpty()) {
-            if (block_ == Block::Code)
-                pendingBlankCode_ += 1;
-            else
-                block_ = Block::None;
-            return;
-        }
         // Notes to the README's writers, on one line or several.
         if (inComment_ || trimmed.startsWith(QLatin1String("<!--"))) {
             inComment_ = !trimmed.contains(QLatin1String("-->"));
             return;
         }
-        const qsizetype indent = indentOf(line);
-        if (indent >= codeIndent && (block_ == Block::None || block_ == Block::Code)) {
-            if (block_ != Block::Code)
-                out_ << QStringLiteral(".PP") << QStringLiteral(".RS 4") << QStringLiteral(".nf");
-            for (; pendingBlankCode_ > 0; --pendingBlankCode_)
-                out_ << QString();
-            block_ = Block::Code;
-            out_ << textLine(escaped(line.mid(codeIndent), true));
+        if (trimmed.isEmpty()) {
+            if (mode_ == Mode::Code)
+                ++blankCodeLines_;
+            else
+                mode_ = Mode::Between;
             return;
         }
-        endCode();
-        QRegularExpressionMatch m;
-        if (indent == 0 && (m = heading.match(trimmed)).hasMatch()) {
-            out_ << QStringLiteral(".SS ") + inlineRoff(m.captured(1));
-            block_ = Block::None;
-        } else if (indent == 0 && (m = bullet.match(trimmed)).hasMatch()) {
-            out_ << QStringLiteral(".IP \\(bu 2") << textLine(inlineRoff(m.captured(1)));
-            block_ = Block::Item;
-        } else if (indent == 0 && (m = numbered.match(trimmed)).hasMatch()) {
-            out_ << QStringLiteral(".IP %1. 4").arg(m.captured(1))
-                 << textLine(inlineRoff(m.captured(2)));
-            block_ = Block::Item;
-        } else if (block_ == Block::Item && indent >= continuationIndent) {
-            out_ << textLine(inlineRoff(trimmed));
-        } else {
-            if (block_ != Block::Paragraph)
-                out_ << QStringLiteral(".PP");
-            block_ = Block::Paragraph;
-            out_ << textLine(inlineRoff(trimmed));
+        const qsizetype indent = indentOf(line);
+        if (mode_ == Mode::Code) {
+            if (indent >= codeIndent_) {
+                for (; blankCodeLines_ > 0; --blankCodeLines_)
+                    out_ << QString();
+                out_ << textLine(escaped(line.mid(codeIndent_), true));
+                return;
+            }
+            endCode();
         }
+        static const QRegularExpression heading(QStringLiteral("^#{2,4}\\s+(.*)$"));
+        static const QRegularExpression item(QStringLiteral("^([-*]|\\d+\\.)\\s+(.*)$"));
+        const QRegularExpressionMatch marker = item.match(trimmed);
+        if (marker.hasMatch()) {
+            startItem(indent, marker);
+        } else if (mode_ == Mode::Text) {
+            // A line that goes on with the text above, however far in it stands.
+            text_ << trimmed;
+        } else if (indent == 0 && heading.match(trimmed).hasMatch()) {
+            closeListsTo(0);
+            request(QStringLiteral(".SS ") + inlineRoff(heading.match(trimmed).captured(1)));
+            mode_ = Mode::Between;
+        } else {
+            startBlock(indent, trimmed);
+        }
+    }
+
+    void startItem(qsizetype indent, const QRegularExpressionMatch& marker) {
+        flushText();
+        while (!lists_.isEmpty() && lists_.last().markerIndent > indent &&
+               lists_.last().textIndent > indent)
+            closeList();
+        if (lists_.isEmpty() || lists_.last().markerIndent != indent) {
+            // A list inside an item is set in from the item's text.
+            if (!lists_.isEmpty())
+                request(QStringLiteral(".RS"));
+            const bool numbered = marker.captured(1).front().isDigit();
+            lists_.append({indent, indent + marker.capturedStart(2),
+                           numbered ? numberedIndent : bulletIndent});
+        }
+        const QString tag =
+            marker.captured(1).front().isDigit() ? marker.captured(1) : QStringLiteral("\\(bu");
+        request(QStringLiteral(".IP %1 %2").arg(tag).arg(lists_.last().roffIndent));
+        text_ << marker.captured(2);
+        mode_ = Mode::Text;
+    }
+
+    // A paragraph or a code block after a blank line: inside the innermost item whose text
+    // it stands as far in as, or at the left.
+    void startBlock(qsizetype indent, const QString& trimmed) {
+        flushText();
+        while (!lists_.isEmpty() && lists_.last().textIndent > indent)
+            closeList();
+        const qsizetype base = lists_.isEmpty() ? 0 : lists_.last().textIndent;
+        request(lists_.isEmpty() ? QStringLiteral(".PP")
+                                 : QStringLiteral(".IP \"\" %1").arg(lists_.last().roffIndent));
+        if (indent >= base + codeIndent) {
+            codeIndent_ = base + codeIndent;
+            request(QStringLiteral(".RS 4"));
+            request(QStringLiteral(".nf"));
+            out_ << textLine(
+                escaped(QString(indent - codeIndent_, QLatin1Char(' ')) + trimmed, true));
+            mode_ = Mode::Code;
+            return;
+        }
+        text_ << trimmed;
+        mode_ = Mode::Text;
+    }
+
+    // A request line, after the text before it.
+    void request(const QString& line) {
+        flushText();
+        out_ << line;
+    }
+
+    // The lines of one paragraph are converted together: a code span or an emphasis may go
+    // on over a line end.
+    void flushText() {
+        if (text_.isEmpty())
+            return;
+        for (const QString& line : inlineRoff(text_.join(QLatin1Char('\n'))).split('\n'))
+            out_ << textLine(line);
+        text_.clear();
     }
 
     void endCode() {
-        if (block_ != Block::Code)
+        if (mode_ != Mode::Code)
             return;
-        out_ << QStringLiteral(".fi") << QStringLiteral(".RE");
-        block_ = Block::None;
-        pendingBlankCode_ = 0;
+        request(QStringLiteral(".fi"));
+        request(QStringLiteral(".RE"));
+        mode_ = Mode::Between;
+        blankCodeLines_ = 0;
     }
 
+    void closeList() {
+        lists_.removeLast();
+        if (!lists_.isEmpty())
+            request(QStringLiteral(".RE"));
+    }
+
+    void closeListsTo(qsizetype depth) {
+        while (lists_.size() > depth)
+            closeList();
+    }
+
+    static constexpr int bulletIndent = 2;
+    static constexpr int numberedIndent = 4;
+
     QStringList out_;
-    Block block_ = Block::None;
-    int pendingBlankCode_ = 0;
+    QStringList text_; // the paragraph being read
+    QList<List> lists_;
+    Mode mode_ = Mode::Between;
+    qsizetype codeIndent_ = 0;
+    int blankCodeLines_ = 0;
     bool inComment_ = false;
 };
 

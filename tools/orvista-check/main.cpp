@@ -1,9 +1,11 @@
 // orvista-check [--quiet] [--explain] [--map PICTURE] [--] FILE...: what the program will make
-// of each test file; "-" is the test on standard input.
+// of each test file; "-" is the test on standard input. With --table or --from-table, a test as
+// a spreadsheet table and back.
 
 #include "checker.h"
 #include "platform/desktop/displaystart.h"
 #include "report.h"
+#include "tableverbs.h"
 #include "totalsmap.h"
 
 #include <QCoreApplication>
@@ -49,6 +51,7 @@ struct Options {
     bool help = false;
     bool version = false;
     QString map;
+    orvista::TableVerbOptions tables;
     QStringList files;
     QString error;
 };
@@ -77,12 +80,16 @@ Options parse(const QStringList& args) {
             o.error = QStringLiteral("после --map нужно имя файла карты");
         else if (a.startsWith(QLatin1String("--map=")))
             o.map = a.mid(6);
+        else if (o.tables.take(args, i))
+            continue;
         else
             o.error = QStringLiteral("неизвестный ключ %1").arg(a);
     }
-    if (o.error.isEmpty() && o.files.isEmpty())
+    if (o.error.isEmpty())
+        o.error = o.tables.error(o.files);
+    if (o.error.isEmpty() && o.files.isEmpty() && o.tables.fromTable.isEmpty())
         o.error = QStringLiteral("не указан файл теста");
-    else if (o.error.isEmpty() && !o.map.isEmpty() && o.files.size() != 1)
+    else if (o.error.isEmpty() && !o.map.isEmpty() && o.files.size() + o.tables.any() != 1)
         o.error = QStringLiteral("карта рисуется для одного файла теста");
     return o;
 }
@@ -135,7 +142,7 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     const Options options = parse(app->arguments().mid(1));
     if (options.help) {
-        out << QString::fromUtf8(usage);
+        out << QString::fromUtf8(usage) << orvista::tableVerbsUsage();
         return 0;
     }
     if (options.version) {
@@ -146,6 +153,15 @@ int main(int argc, char* argv[]) {
         err << "orvista-check: " << options.error << '\n' << QString::fromUtf8(usage);
         return failureStatus;
     }
+    if (!options.tables.table.isEmpty())
+        return orvista::writeTableOfTest(options.tables, options.files.first(), options.quiet, out,
+                                         err);
+    QStringList files = options.files;
+    if (!options.tables.fromTable.isEmpty()) {
+        if (!orvista::buildTestFromTable(options.tables, err))
+            return failureStatus;
+        files = {options.tables.write}; // and checked as any test file
+    }
     int status = 0;
     // Errors go to standard error, after whatever the report has printed so far.
     const auto fail = [&](const QString& what) {
@@ -154,7 +170,7 @@ int main(int argc, char* argv[]) {
         err.flush();
         status = failureStatus;
     };
-    for (const QString& file : options.files) {
+    for (const QString& file : files) {
         std::unique_ptr<QTemporaryFile> standardInput;
         QString path = file;
         QString name = file;

@@ -44,9 +44,12 @@ private:
     bool loading_ = false;
 };
 
-// Twips to pixels at 96 dots per inch, the resolution the windows were laid out at.
+// The windows were laid out in twips: 1440 to the inch, so 15 to a pixel at 96 dots per inch.
+inline constexpr int twipsPerPixel = 15;
+
+// Twips to pixels, to the nearest pixel.
 constexpr int twips(int value) {
-    return (value + 7) / 15;
+    return (value + twipsPerPixel / 2) / twipsPerPixel;
 }
 
 // A control's place and size in twips, as each window lays its controls out.

@@ -43,6 +43,16 @@ void MarkdownRoffTest::blocks_data() {
     QTest::newRow("numbered list and heading")
         << "### From a table\n1. one\n2. two"
         << ".SS From a table\n.IP 1. 4\none\n.IP 2. 4\ntwo\n";
+    QTest::newRow("code span over a line end")
+        << "Give (`--encoding\nutf-8`) for\n.tst"
+        << ".PP\nGive (\\fB\\-\\-encoding\nutf\\-8\\fR) for\n\\&.tst\n";
+    // An item's paragraphs, code and lists stand as far in as its text.
+    QTest::newRow("blocks inside items")
+        << "1. First:\n   - inner\n     goes on\n   - two\n\n   More of 1.\n2. Run:\n\n"
+           "       $ x -y\n\n   After.\n\nOut."
+        << ".IP 1. 4\nFirst:\n.RS\n.IP \\(bu 2\ninner\ngoes on\n.IP \\(bu 2\ntwo\n.RE\n"
+           ".IP \"\" 4\nMore of 1.\n.IP 2. 4\nRun:\n.IP \"\" 4\n.RS 4\n.nf\n$ x \\-y\n.fi\n.RE\n"
+           ".IP \"\" 4\nAfter.\n.PP\nOut.\n";
     QTest::newRow("comments left out")
         << "<!-- note -->\nText\n<!-- a note\n     of two lines -->\nMore"
         << ".PP\nText\nMore\n";
