@@ -1,5 +1,5 @@
-# Installed layout: the executable and its tunes share one program folder (the tunes are
-# looked up beside the executable), a link on the PATH, the sample tests and their
+# Installed layout: the executable in its program folder, where it looks up its tunes and
+# samples through links to the shared data; a link on the PATH; the sample tests and their
 # spreadsheet tables as shared data (a journal a run left beside them stays out).
 set(ORVISTA_INSTALL_TESTS_DIR ${CMAKE_INSTALL_DATADIR}/orvista/tests)
 
@@ -9,14 +9,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/tests/ DESTINATION ${ORVISTA_INSTALL_
 # A start from the desktop menu copies the sample tests into the user's own folder, finding
 # them as "samples" in the program's folder: after install a link to the shared data, in the
 # build tree a copy of data/tests.
-file(RELATIVE_PATH samples_link_target /${ORVISTA_INSTALL_PROGRAM_DIR} /${ORVISTA_INSTALL_TESTS_DIR})
-install(CODE "
-    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ORVISTA_INSTALL_PROGRAM_DIR}/samples\")
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ORVISTA_INSTALL_PROGRAM_DIR}\")
-    file(REMOVE \"\${link}\")
-    file(CREATE_LINK \"${samples_link_target}\" \"\${link}\" SYMBOLIC)
-    message(STATUS \"Installing: \${link}\")
-")
+orvista_install_link(${ORVISTA_INSTALL_PROGRAM_DIR}/samples ${ORVISTA_INSTALL_TESTS_DIR})
 file(GLOB sample_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/tests/*.tst)
 set(sample_copies)
 foreach(sample IN LISTS sample_tests)
@@ -30,12 +23,19 @@ add_custom_target(samples ALL DEPENDS ${sample_copies})
 
 # bin/orvista -> ../lib/orvista/orvista; the program finds its folder through the resolved
 # path of its executable, so the link keeps the tunes found.
+orvista_install_link(${CMAKE_INSTALL_BINDIR}/orvista ${ORVISTA_INSTALL_PROGRAM_DIR}/orvista)
+
+# A stripped install (the package's) leaves out the compiler's notes as well, as Debian's own
+# packages do: install/strip only drops the symbols.
 install(CODE "
-    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/orvista\")
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    file(REMOVE \"\${link}\")
-    file(CREATE_LINK \"../${ORVISTA_INSTALL_PROGRAM_DIR}/orvista\" \"\${link}\" SYMBOLIC)
-    message(STATUS \"Installing: \${link}\")
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program ${ORVISTA_INSTALL_PROGRAM_DIR}/orvista ${CMAKE_INSTALL_BINDIR}/orvista-check)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                                    --remove-section=.note
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()
 ")
 
 set(CPACK_PACKAGE_NAME orvista)
@@ -56,6 +56,6 @@ set(CPACK_STRIP_FILES ON)
 # Qt's Russian dialog buttons, and `lp`, which printing hands its PDF to. The scheduler itself
 # may as well run on another machine, so the local one is only recommended.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6svg6, libfluidsynth3, timgm6mb-soundfont | fluid-soundfont-gm, qt6-translations-l10n, cups-client")
+    "qt6-qpa-plugins, libfluidsynth3, timgm6mb-soundfont | fluid-soundfont-gm, qt6-translations-l10n, cups-client")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups")
 include(CPack)

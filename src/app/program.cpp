@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/giventest.h"
 #include "platform/desktop/userfolder.h"
 
 #include <QApplication>
@@ -18,16 +19,22 @@ QString programFolderOf(const ProgramSetup& setup) {
 
 } // namespace
 
-ProgramSetup setupFromArguments(const QStringList& arguments) {
+ProgramSetup setupFrom(const CommandLine& line) {
     ProgramSetup setup;
-    setup.userFolder = arguments.mid(1).contains(QStringLiteral("--user-folder"));
+    setup.userFolder = line.userFolder;
+    setup.testFile = line.testFile;
     return setup;
+}
+
+ProgramSetup setupFromArguments(const QStringList& arguments) {
+    return setupFrom(parseCommandLine(arguments));
 }
 
 Program::Program(ProgramSetup setup)
     : media_(std::move(setup.media)), form1_(files_, media_, guard_, programFolderOf(setup)),
       chooser_(files_), results_(files_, printer_), lookup_(files_, printer_),
-      programFolder_(programFolderOf(setup)), userFolder_(setup.userFolder) {
+      programFolder_(programFolderOf(setup)), userFolder_(setup.userFolder),
+      givenTest_(std::move(setup.testFile)) {
     exitStep_ = [](int status) { QCoreApplication::exit(status); };
     // The program ends only through end(). The main window is a tool window, which Qt does
     // not count, so closing the about box or the lookup window would otherwise quit.
@@ -54,6 +61,23 @@ void Program::start() {
     if (userFolder_ && !guard_.anotherCopyRunning())
         enterUserFolder();
     form1_.show();
+    if (!ended_ && !givenTest_.isEmpty())
+        pickGivenTest();
+}
+
+void Program::pickGivenTest() {
+    // Picked as a click in the chooser picks it, so that "tempa" and the question count are
+    // those of a pick; the user confirms with «Конечно !».
+    QString why = givenTestProblem(givenTest_);
+    if (why.isEmpty() && !chooser_.pickFile(givenTest_))
+        why = QStringLiteral("Окно выбора тестов не нашло его в его папке.");
+    if (why.isEmpty()) {
+        chooser_.show();
+        return;
+    }
+    QMessageBox::warning(form1_.window(), QApplication::applicationDisplayName(),
+                         QStringLiteral("Тест не удаётся открыть:\n%1\n%2")
+                             .arg(QDir::toNativeSeparators(givenTest_), why));
 }
 
 void Program::enterUserFolder() {

@@ -2,6 +2,7 @@
 // The one object of the program: it owns the platform services and every window, wires
 // the windows to one another, and ends the program.
 
+#include "app/commandline.h"
 #include "app/form1.h"
 #include "platform/files/sequentialfiles.h"
 #include "platform/instance/instanceguard.h"
@@ -31,10 +32,12 @@ struct ProgramSetup {
     // Work in the user's own folder (see platform/desktop/userfolder.h) instead of the folder the
     // program was started in: what a start from the desktop menu asks for.
     bool userFolder = false;
+    // A test to start with: the chooser comes up with it picked. Absolute; empty for none.
+    QString testFile;
 };
 
-// The command line: "--user-folder", which the desktop entry passes, sets userFolder.
-// Everything else on it is ignored, as it always was.
+// What a run is built with, from its command line (app/commandline.h).
+ProgramSetup setupFrom(const CommandLine& line);
 ProgramSetup setupFromArguments(const QStringList& arguments);
 
 class Program {
@@ -47,8 +50,8 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Enters the user's own folder when the setup asks for it, then loads and shows the
-    // main window; a refused second copy has ended when this returns. The current folder
-    // changes nowhere else.
+    // main window, and the chooser with the setup's test picked; a refused second copy has
+    // ended when this returns. The current folder changes nowhere else.
     void start();
 
     // Ends the program at once: every numbered file is closed, every window unloaded, and
@@ -71,6 +74,7 @@ public:
 
 private:
     void enterUserFolder();
+    void pickGivenTest();
     void wireMain();
     void wireChooser();
     void wireResults();
@@ -94,6 +98,7 @@ private:
     std::function<void(int)> exitStep_;
     QString programFolder_;
     bool userFolder_ = false;
+    QString givenTest_;
     bool ended_ = false;
     // The test the chooser opened last, for the results of its run.
     QString openedTestName_;

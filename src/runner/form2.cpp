@@ -261,6 +261,26 @@ void Form2::Command1_Click() {
     hide();
 }
 
+bool Form2::pickFile(const QString& path) {
+    load();
+    if (!isLoaded())
+        return false;
+    const QFileInfo file(path);
+    const QString before = dirPath_;
+    if (!openFolder(file.absolutePath()))
+        return false;
+    const QList<QListWidgetItem*> found = File1->findItems(file.fileName(), Qt::MatchExactly);
+    if (found.isEmpty()) {
+        openFolder(before);
+        return false;
+    }
+    selectDriveOf(dirPath_);
+    // Cleared first, so that picking the entry already picked is a pick all the same.
+    File1->clearSelection();
+    File1->setCurrentItem(found.first());
+    return true;
+}
+
 bool Form2::openFolder(const QString& path) {
     const QString folder = canonicalFolder(path);
     if (folder.isEmpty() || !canListFolder(folder))

@@ -32,6 +32,12 @@ public:
     QString openedTestName() const { return openedTestName_; }
     int countFileNumber() const { return countFileNumber_; }
 
+    // Loads the window if need be, opens the folder that holds the test file and picks the
+    // file in the file list as a click would, without showing the window. False, with the
+    // lists as they were, when that folder cannot be listed or the file is not among its
+    // tests.
+    bool pickFile(const QString& path);
+
     QPointer<QLabel> Label1;
     QPointer<QLabel> Label2;
     QPointer<QLabel> Label3;

@@ -1,15 +1,18 @@
 // The folder the program works in: started the way the desktop entry starts it, in the
 // user's own Orvista folder under the XDG documents folder, made with the sample tests in
-// it; started from a terminal, in the folder it was started in. Each case has a home
-// folder and XDG configuration of its own.
+// it; started from a terminal, in the folder it was started in. A test file opened from the
+// file manager comes up picked in the chooser. Each case has a home folder and XDG
+// configuration of its own.
 
 #include "app/program.h"
 #include "support/modalboxes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -21,17 +24,34 @@ namespace {
 
 const QString samples = QStringLiteral(ORVISTA_SOURCE_DIR "/data/tests");
 
-// The command line of the desktop entry, as the menu runs it.
-QStringList desktopEntryCommand() {
-    QFile entry(QStringLiteral(ORVISTA_SOURCE_DIR "/data/desktop/orvista.desktop"));
+// The command line of the desktop entry, as a launcher runs it: "%f" stands for the one file
+// opened with it, and goes when there is none (the menu).
+QStringList desktopEntryCommand(const QString& file = {}) {
+    QFile entry(QStringLiteral(ORVISTA_SOURCE_DIR "/data/desktop/org.example.orvista.desktop"));
     if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     for (const QByteArray& line : entry.readAll().split('\n')) {
-        if (line.startsWith("Exec="))
-            return QProcess::splitCommand(QString::fromUtf8(line.mid(5)));
+        if (!line.startsWith("Exec="))
+            continue;
+        QStringList command;
+        for (const QString& word : QProcess::splitCommand(QString::fromUtf8(line.mid(5)))) {
+            if (word != QLatin1String("%f"))
+                command << word;
+            else if (!file.isEmpty())
+                command << file;
+        }
+        return command;
     }
     return {};
 }
+
+// Two questions, in UTF-8 as the samples are.
+const QByteArray twoQuestions =
+    "\"Ответ\",0,1,1,2,2,3\r\n"
+    "\"В1\",\"а\",0,\"б\",0,\"в\",0\r\n"
+    "\"В2\",\"а\",0,\"б\",1,\"в\",2\r\n"
+    "\"Всё\",\"\",0,\"\",1,\"\",2\r\n"
+    "\"Теперь можно нажать Ответ\",\"р1\",\"р2\",\"р3\",\"р4\",\"\",\"\"\r\n";
 
 QByteArray contents(const QString& file) {
     QFile f(file);
@@ -66,6 +86,10 @@ private slots:
     void folderThereAlready();
     void folderCannotBeMade_data();
     void folderCannotBeMade();
+    void openedFromFileManager_data();
+    void openedFromFileManager();
+    void givenTestCannotBePicked_data();
+    void givenTestCannotBePicked();
 
 private:
     void start(const QStringList& command) {
@@ -199,6 +223,82 @@ void StartFolderTest::folderCannotBeMade() {
     QCOMPARE(QDir::currentPath(), startedIn_->path());
     QVERIFY(program_->form1().isLoaded());
     QCOMPARE(contents(file), QByteArray("not a folder"));
+}
+
+// A file opened with the desktop entry: the program works in the user's folder as from the
+// menu, and the chooser comes up in the file's own folder with the file picked as a click
+// picks it, so that «Конечно !» opens it for the test.
+void StartFolderTest::openedFromFileManager_data() {
+    QTest::addColumn<QString>("folder"); // below the start folder, where the file lies
+    QTest::addColumn<bool>("relative");  // given relative to the folder started in
+    QTest::newRow("absolute, a name with blanks") << QStringLiteral("Загрузки/мои тесты") << false;
+    QTest::newRow("relative to where it was started") << QStringLiteral("тесты") << true;
+}
+
+void StartFolderTest::openedFromFileManager() {
+    QFETCH(QString, folder);
+    QFETCH(bool, relative);
+    const QString name = QStringLiteral("два вопроса.tst");
+    const QString file = QDir(startedIn_->path()).filePath(folder + QLatin1Char('/') + name);
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QVERIFY(writeFile(file, twoQuestions));
+    ModalBoxes boxes;
+    start(desktopEntryCommand(relative ? folder + QLatin1Char('/') + name : file));
+
+    QCOMPARE(QDir::currentPath(), userFolder());
+    Form2& chooser = program_->chooser();
+    QVERIFY(chooser.isLoaded() && chooser.window()->isVisible());
+    QCOMPARE(chooser.filePath(), QFileInfo(file).canonicalPath());
+    QVERIFY(chooser.File1->currentItem());
+    QCOMPARE(chooser.File1->currentItem()->text(), name);
+    QVERIFY(chooser.File1->currentItem()->isSelected());
+    QCOMPARE(chooser.Label1->text(), name);
+    QCOMPARE(chooser.Label3->text(), QStringLiteral("2"));
+    QCOMPARE(contents(QDir(userFolder()).filePath(QStringLiteral("tempa"))), QByteArray(" 2 \r\n"));
+
+    QTest::mouseClick(chooser.Command1, Qt::LeftButton);
+    QVERIFY(!chooser.window()->isVisible());
+    QCOMPARE(chooser.openedTestName(), name);
+    QVERIFY(program_->form1().Command8->isEnabled());
+    QCOMPARE(program_->form1().Command8->text(), QStringLiteral("Начать тестирование"));
+    QVERIFY(boxes.seen().isEmpty());
+}
+
+// A file the chooser cannot pick: the user is told which and why, and the program starts as
+// from the menu, without the chooser and without "tempa".
+void StartFolderTest::givenTestCannotBePicked_data() {
+    QTest::addColumn<QString>("given"); // relative to the start folder
+    QTest::addColumn<QString>("made");  // what is made there: "file", "folder" or nothing
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("нет.tst") << QString()
+                             << QStringLiteral("Файл или папка не найдены.");
+    QTest::newRow("a folder") << QStringLiteral("папка.tst") << QStringLiteral("folder")
+                              << QStringLiteral("Это папка, а не файл.");
+    QTest::newRow("not a test") << QStringLiteral("заметки.txt") << QStringLiteral("file")
+                                << QStringLiteral("Это не файл теста");
+    QTest::newRow("hidden") << QStringLiteral(".скрытый.tst") << QStringLiteral("file")
+                            << QStringLiteral("Скрытые файлы");
+}
+
+void StartFolderTest::givenTestCannotBePicked() {
+    QFETCH(QString, given);
+    QFETCH(QString, made);
+    QFETCH(QString, reason);
+    const QString path = QDir(startedIn_->path()).filePath(given);
+    if (made == QLatin1String("file"))
+        QVERIFY(writeFile(path, twoQuestions));
+    else if (made == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    ModalBoxes boxes({ModalBoxes::accept()});
+    start(desktopEntryCommand(given));
+
+    QCOMPARE(boxes.messages().size(), 1);
+    const QString text = boxes.messages().first();
+    QVERIFY2(text.contains(path) && text.contains(reason), qPrintable(text));
+    QCOMPARE(QDir::currentPath(), userFolder());
+    QVERIFY(program_->form1().isLoaded());
+    QVERIFY(!program_->chooser().isLoaded() || !program_->chooser().window()->isVisible());
+    QVERIFY(!QFileInfo::exists(QDir(userFolder()).filePath(QStringLiteral("tempa"))));
 }
 
 QTEST_MAIN(StartFolderTest)

@@ -128,7 +128,7 @@ void IconsTest::desktopEntry_data() {
     QTest::newRow("Name") << "Name"
                           << "Orvista";
     QTest::newRow("Exec") << "Exec"
-                          << "orvista --user-folder";
+                          << "orvista --user-folder %f";
     QTest::newRow("Icon") << "Icon"
                           << "orvista";
     QTest::newRow("Categories") << "Categories"
@@ -138,7 +138,7 @@ void IconsTest::desktopEntry_data() {
 void IconsTest::desktopEntry() {
     QFETCH(QString, key);
     QFETCH(QString, value);
-    QFile file(desktopDir() + "orvista.desktop");
+    QFile file(desktopDir() + "org.example.orvista.desktop");
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString text = utf8.decode(file.readAll());
@@ -147,11 +147,12 @@ void IconsTest::desktopEntry() {
 }
 
 void IconsTest::desktopEntryComment() {
-    QFile file(desktopDir() + "orvista.desktop");
+    QFile file(desktopDir() + "org.example.orvista.desktop");
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString comment = readDesktopEntry(QString::fromUtf8(file.readAll())).value("Comment");
+    const QString comment =
+        readDesktopEntry(QString::fromUtf8(file.readAll())).value("Comment[ru]");
     QVERIFY2(comment.contains(QRegularExpression("[А-Яа-яЁё]")),
-             qPrintable("Comment is not Russian: " + comment));
+             qPrintable("Comment[ru] is not Russian: " + comment));
 }
 
 void IconsTest::applicationIconIsWindowIcon() {

@@ -11,8 +11,11 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace orvista;
 
@@ -42,7 +45,7 @@ QByteArray fiveQuestions(const char* limits) {
 
 // The two-question example of the authors' guide.
 const char* const guideExample =
-    "\"Ответ\",0,6,6,12,12,17\r\n"
+    "\"Ответ\",0,1,1,2,2,4\r\n"
     "\"Первый вопрос?\",\"Вариант 1\",0,\"Вариант 2\",0,\"Вариант 3\",0\r\n"
     "\"Второй вопрос?\",\"Вариант 1\",2,\"Вариант 2\",1,\"Вариант 3\",0\r\n"
     "\"Вы ответили на все вопросы.\",\"\",0,\"\",1,\"\",2\r\n"
@@ -67,6 +70,7 @@ private slots:
     void positions();
     void samplesAreClean_data();
     void samplesAreClean();
+    void readmeExampleDoesWhatItSays();
     void commandLine();
     void largeFile();
 
@@ -347,48 +351,138 @@ void CheckerTest::samplesAreClean() {
         QVERIFY(text.size() > 40);
 }
 
+// The command as a script runs it: the report on standard output, every error on standard
+// error and nothing else there (no word of Qt's, even where its platform finds no runtime
+// folder), and the status.
+// The authors' guide (the README, and the format's manual page made from it) works its example
+// through: the example must be clean, give the results the guide says for totals 0 to 4,
+// and explain as the README shows --explain explaining it.
+void CheckerTest::readmeExampleDoesWhatItSays() {
+    QFile readme(QStringLiteral(ORVISTA_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split('\n');
+    const qsizetype guide = lines.indexOf(QStringLiteral("<!-- orvista-tst: from here -->"));
+    QVERIFY(guide >= 0);
+    QByteArray example;
+    for (qsizetype i = guide; i < lines.size() && example.isEmpty(); ++i)
+        for (; i < lines.size() && lines[i].startsWith(QLatin1String("    \"")); ++i)
+            example += lines[i].mid(4).toUtf8() + "\r\n";
+    QStringList explained;
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("    example.tst: ")))
+            explained << line.mid(4);
+
+    const CheckReport report = checkTestFile(write(example, QStringLiteral("example.tst")), {true});
+    QVERIFY2(report.clean(), qPrintable(formatReport(QStringLiteral("example.tst"), report)));
+    QList<int> results;
+    for (const TotalsResult& t : report.totals)
+        for (double total = t.from; total <= t.to; ++total)
+            results << t.result;
+    QCOMPARE(results, (QList<int>{1, 2, 3, 3, 4}));
+    QCOMPARE(formatExplanation(QStringLiteral("example.tst"), report).trimmed().split('\n'),
+             explained);
+}
+
 void CheckerTest::commandLine() {
     const QString tool = QStringLiteral(ORVISTA_PROGRAM_DIR "/orvista-check");
     struct Case {
         QStringList args;
         int status;
-        QString output; // a piece of what it prints, when given
-        QString map;    // a picture it must leave, when given
+        QString output;   // a piece of what it prints, when given
+        QString error;    // a piece of standard error; nothing may come there when empty
+        QString map = {}; // a picture it must leave, when given
+        QByteArray input = {};
+        // Run as another user, for whom the files are what a permission test needs: root
+        // reads whatever it likes.
+        bool asNobody = false;
     };
     const QString clean = write(cp1251(cleanTest), QStringLiteral("clean.tst"));
     const QString dirty =
         write(cp1251("\"Ответ\",0,1,1,2,2,3\r\n\"Q\",\"a\",1"), QStringLiteral("dirty.tst"));
+    // Started in the folder of the files, so that its name starts with a dash.
+    const QString dashed = QStringLiteral("-dashed.tst");
+    write(cp1251(cleanTest), dashed);
+    const QString locked = write(cp1251(cleanTest), QStringLiteral("locked.tst"));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    QVERIFY(QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString missing = dir_.filePath(QStringLiteral("missing.tst"));
     const QString png = dir_.filePath(QStringLiteral("map.png"));
     const QString svg = dir_.filePath(QStringLiteral("map.svg"));
     const QString notDrawn = dir_.filePath(QStringLiteral("none.png"));
+    const QString usage = QStringLiteral("Использование: orvista-check");
     const QList<Case> cases = {
         {{clean}, 0, QStringLiteral("результат 2: 33,3 % при случайных ответах"), {}},
         {{QStringLiteral("--quiet"), dirty}, 1, {}, {}},
-        {{clean, dir_.filePath(QStringLiteral("missing.tst"))}, 2, {}, {}},
-        {{dir_.path()}, 2, {}, {}},
         {{QStringLiteral("--help")}, 0, QStringLiteral("--explain"), {}},
+        {{QStringLiteral("--version")}, 0, QStringLiteral("orvista-check 5"), {}},
         {{QStringLiteral("--explain"), clean},
          0,
          QStringLiteral("clean.tst: вопрос 2 (строка 3)"),
          {}},
-        {{QStringLiteral("--quiet"), QStringLiteral("--map"), png, clean}, 0, {}, png},
-        {{QStringLiteral("--map=") + svg, clean}, 0, {}, svg},
+        // Standard input, alone and among files; "--" ends the options.
+        {{QStringLiteral("-")},
+         0,
+         QStringLiteral("(стандартный ввод): записей 5, вопросов 2"),
+         {},
+         {},
+         cp1251(cleanTest)},
+        {{dirty, QStringLiteral("-")},
+         1,
+         QStringLiteral("(стандартный ввод): записей 5"),
+         {},
+         {},
+         cp1251(cleanTest)},
+        {{QStringLiteral("--"), dashed}, 0, QStringLiteral("-dashed.tst: записей 5"), {}},
+        {{dashed}, 2, {}, QStringLiteral("неизвестный ключ")},
+        // Files that cannot be read: said on standard error, the others still checked.
+        {{clean, missing},
+         2,
+         QStringLiteral("clean.tst: записей 5"),
+         QStringLiteral("orvista-check: %1: файл не найден").arg(missing)},
+        {{dir_.path()}, 2, {}, QStringLiteral("%1: это папка, а не файл").arg(dir_.path())},
+        {{locked}, 2, {}, QStringLiteral("%1: нет прав доступа").arg(locked), {}, {}, true},
+        {{QStringLiteral("--quiet"), missing}, 2, {}, QStringLiteral("файл не найден")},
+        {{QStringLiteral("--quiet"), QStringLiteral("--map"), png, clean}, 0, {}, {}, png},
+        {{QStringLiteral("--map=") + svg, clean}, 0, {}, {}, svg},
+        {{QStringLiteral("--map"), png, QStringLiteral("-")}, 0, {}, {}, png, cp1251(cleanTest)},
         // A map is drawn for one test, and only for one with its header and closing record.
-        {{QStringLiteral("--map"), notDrawn, clean, clean}, 2, {}, {}},
-        {{QStringLiteral("--map"), notDrawn, dirty}, 2, {}, {}},
-        {{QStringLiteral("--frobnicate"), clean}, 2, {}, {}}};
+        {{QStringLiteral("--map"), notDrawn, clean, clean}, 2, {}, usage},
+        {{QStringLiteral("--map"), notDrawn, dirty}, 2, {}, QStringLiteral("карта не нарисована")},
+        {{clean, QStringLiteral("--map")}, 2, {}, QStringLiteral("после --map нужно")},
+        {{QStringLiteral("--frobnicate"), clean}, 2, {}, usage}};
     for (const Case& c : cases) {
         QProcess p;
-        p.start(tool, c.args);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(environment);
+        p.setWorkingDirectory(dir_.path());
+        if (c.asNobody && ::geteuid() == 0)
+            p.start(QStringLiteral("setpriv"),
+                    QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", tool} +
+                        c.args);
+        else
+            p.start(tool, c.args);
+        QVERIFY(p.waitForStarted());
+        p.write(c.input);
+        p.closeWriteChannel();
         QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), c.status);
         const QString output = QString::fromUtf8(p.readAllStandardOutput());
+        const QString error = QString::fromUtf8(p.readAllStandardError());
+        const QByteArray what = c.args.join(' ').toUtf8();
+        QVERIFY2(p.exitCode() == c.status, what + ": " + error.toUtf8());
         if (c.args.contains(QStringLiteral("--quiet")))
-            QVERIFY(output.isEmpty());
+            QVERIFY2(output.isEmpty(), what);
         if (!c.output.isEmpty())
-            QVERIFY2(output.contains(c.output), qPrintable(output));
+            QVERIFY2(output.contains(c.output), what + ": " + output.toUtf8());
+        if (c.error.isEmpty())
+            QVERIFY2(error.isEmpty(), what + ": " + error.toUtf8());
+        else
+            QVERIFY2(error.contains(c.error) && !output.contains(c.error),
+                     what + ": " + error.toUtf8());
         if (!c.map.isEmpty())
-            QVERIFY(!QImage(c.map).isNull());
+            QVERIFY2(!QImage(c.map).isNull(), what);
     }
     QVERIFY(!QFile::exists(notDrawn));
 }

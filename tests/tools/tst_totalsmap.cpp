@@ -32,6 +32,8 @@ private slots:
     void barsInTheirResultsColours_data();
     void barsInTheirResultsColours();
     void svgReadsBack();
+    void legendWraps_data();
+    void legendWraps();
     void approximationIsSaid();
 
 private:
@@ -75,7 +77,7 @@ void TestTotalsMap::barsInTheirResultsColours() {
         QPainter painter(&image);
         paintTotalsMap(painter, mapSize, QStringLiteral("t.tst"), report);
     }
-    const MapLayout layout(report, mapSize);
+    const MapLayout layout = totalsMapLayout(report, mapSize);
     for (qsizetype i = 0; i < totals.size(); ++i) {
         const QPoint foot(int(layout.xOf(totals[i])), int(layout.plot().bottom()) - 2);
         QCOMPARE(image.pixelColor(foot), resultColour(results[i]));
@@ -102,14 +104,53 @@ void TestTotalsMap::svgReadsBack() {
          {QStringLiteral("результат 1 — 33,3 %"), QStringLiteral("нет результата — 33,3 %"),
           QStringLiteral("результат 4 — 0 %"), QStringLiteral(">20<"),
           // Limits 7 and 10 with no total between them share a line and its label.
-          QStringLiteral(">7; 10<")})
+          QStringLiteral(">7; 10<"),
+          // Each text whole, in a face named with fallbacks, so that a viewer with other
+          // fonts sets it as one run.
+          QStringLiteral(">Карта сумм баллов: t.tst</text>"),
+          QStringLiteral("font-family=\"'DejaVu Sans', 'Liberation Sans', sans-serif\"")})
         QVERIFY2(svg.contains(words), qPrintable(words));
+    QVERIFY(!svg.contains(QStringLiteral(">t.tst</text>")));
     QVERIFY(!svg.contains(QStringLiteral("Приближённо")));
 
     QVERIFY(!writeTotalsMap(dir_.filePath(QStringLiteral("no/such/folder/map.svg")),
                             QStringLiteral("t.tst"), report, error));
     QVERIFY(!writeTotalsMap(dir_.filePath(QStringLiteral("map.unknown")), QStringLiteral("t.tst"),
                             report, error));
+}
+
+// However many entries the legend has, they stay inside the picture: the strip along its
+// right edge holds no ink.
+void TestTotalsMap::legendWraps_data() {
+    QTest::addColumn<QByteArray>("test");
+    QTest::addColumn<QString>("last"); // the legend's last entry
+    // Three questions of 0, 1 or 2; totals 3 and 4 fall between bands.
+    const QList<QByteArray> scores(3, "a,0,b,1,c,2");
+    QTest::newRow("five entries") << testWith("3,5,6,6,7", scores)
+                                  << QStringLiteral("нет результата — 48,1 %");
+    QTest::newRow("four entries") << testWith("3,3,5,5,6", scores)
+                                  << QStringLiteral("результат 4 — 3,7 %");
+}
+
+void TestTotalsMap::legendWraps() {
+    QFETCH(QByteArray, test);
+    QFETCH(QString, last);
+    const CheckReport report = check(test);
+    const QString path = dir_.filePath(QStringLiteral("map.png"));
+    QString error;
+    QVERIFY2(writeTotalsMap(path, QStringLiteral("t.tst"), report, error), qPrintable(error));
+    const QImage image(path);
+    constexpr int edge = 16;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() - edge; x < image.width(); ++x)
+            QVERIFY2(image.pixelColor(x, y) == QColor(Qt::white),
+                     qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+
+    const QString svgPath = dir_.filePath(QStringLiteral("map.svg"));
+    QVERIFY(writeTotalsMap(svgPath, QStringLiteral("t.tst"), report, error));
+    QFile svg(svgPath);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(svg.readAll()).contains(QLatin1Char('>') + last + QLatin1Char('<')));
 }
 
 void TestTotalsMap::approximationIsSaid() {

@@ -1,7 +1,9 @@
-// orvista-check [--quiet] [--explain] [--map PICTURE] FILE...: what the program will make of
-// each test file; with --table or --from-table, a test as a spreadsheet table and back.
+// orvista-check [--quiet] [--explain] [--map PICTURE] [--] FILE...: what the program will make
+// of each test file; "-" is the test on standard input. With --table or --from-table, a test as
+// a spreadsheet table and back.
 
 #include "checker.h"
+#include "platform/desktop/displaystart.h"
 #include "report.h"
 #include "tableverbs.h"
 #include "totalsmap.h"
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <memory>
 #include <optional>
@@ -17,24 +20,36 @@
 namespace {
 
 const char* const usage =
-    "Использование: orvista-check [--quiet] [--explain] [--map КАРТА] ФАЙЛ...\n"
+    "Использование: orvista-check [--quiet] [--explain] [--map КАРТА] [--] ФАЙЛ...\n"
     "Проверяет файлы тестов (.tst) так, как их прочтёт программа: число записей и вопросов,\n"
     "порядок записей, сдвиги полей, похожие на метки поля, оценки и границы, которые не числа,\n"
     "какие суммы баллов какой результат выберут и как часто выпадет каждый результат, если\n"
-    "отвечать наугад.\n"
-    "  --quiet       ничего не печатать, только код выхода\n"
+    "отвечать наугад. ФАЙЛ «-» — тест из стандартного ввода.\n"
+    "  -q, --quiet   не печатать отчёт, только код выхода (ошибки — в стандартный поток\n"
+    "                ошибок)\n"
     "  --explain     показать, какие баллы даёт каждый вариант каждого вопроса и из какой\n"
     "                строки они берутся (баллы записываются на одну запись позже)\n"
     "  --map КАРТА   нарисовать карту сумм баллов теста в КАРТА (.svg или .png); только для\n"
     "                одного файла теста\n"
-    "  --help        эта справка\n"
-    "Код выхода: 0 — замечаний нет, 1 — есть замечания, 2 — файл не удалось прочитать\n"
-    "или карту не удалось нарисовать.\n";
+    "  -h, --help    эта справка\n"
+    "  --version     версия программы\n"
+    "  --            дальше только файлы, даже если имя начинается с «-»\n"
+    "Код выхода: 0 — замечаний нет, 1 — есть замечания, 2 — файл не удалось прочитать,\n"
+    "карту не удалось нарисовать или командная строка с ошибкой.\n";
+
+const char* const version = "orvista-check " ORVISTA_VERSION "\n";
+
+// The name a test read from standard input goes by in the report and on the map.
+const QString standardInputName = QStringLiteral("(стандартный ввод)");
+
+constexpr int findingsStatus = 1;
+constexpr int failureStatus = 2;
 
 struct Options {
     bool quiet = false;
     bool explain = false;
     bool help = false;
+    bool version = false;
     QString map;
     orvista::TableVerbOptions tables;
     QStringList files;
@@ -43,24 +58,32 @@ struct Options {
 
 Options parse(const QStringList& args) {
     Options o;
-    for (qsizetype i = 0; i < args.size(); ++i) {
+    bool options = true;
+    for (qsizetype i = 0; i < args.size() && o.error.isEmpty(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+        // A lone "-" is standard input, and names no option.
+        if (!options || a == QLatin1String("-") || !a.startsWith(QLatin1Char('-')))
+            o.files.append(a);
+        else if (a == QLatin1String("--"))
+            options = false;
+        else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
             o.help = true;
+        else if (a == QLatin1String("--version"))
+            o.version = true;
         else if (a == QLatin1String("--quiet") || a == QLatin1String("-q"))
             o.quiet = true;
         else if (a == QLatin1String("--explain"))
             o.explain = true;
         else if (a == QLatin1String("--map") && i + 1 < args.size())
             o.map = args[++i];
+        else if (a == QLatin1String("--map"))
+            o.error = QStringLiteral("после --map нужно имя файла карты");
         else if (a.startsWith(QLatin1String("--map=")))
             o.map = a.mid(6);
         else if (o.tables.take(args, i))
             continue;
-        else if (a.startsWith(QLatin1String("--")))
-            o.error = QStringLiteral("неизвестный ключ %1").arg(a);
         else
-            o.files.append(a);
+            o.error = QStringLiteral("неизвестный ключ %1").arg(a);
     }
     if (o.error.isEmpty())
         o.error = o.tables.error(o.files);
@@ -72,7 +95,8 @@ Options parse(const QStringList& args) {
 }
 
 // Fonts for the map need the GUI part of Qt; a check alone starts faster without it. A
-// command-line tool needs no display, so the platform is the offscreen one unless set.
+// command-line tool needs no display, so the platform is the offscreen one unless set; what
+// Qt says while it starts its platform is no business of the checker's output.
 std::unique_ptr<QCoreApplication> application(int& argc, char** argv) {
     bool drawing = false;
     for (int i = 1; i < argc; ++i)
@@ -81,7 +105,33 @@ std::unique_ptr<QCoreApplication> application(int& argc, char** argv) {
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    orvista::DisplayStart display(QStringLiteral("orvista-check"), failureStatus,
+                                  orvista::DisplayStart::HeldBack::Drop);
     return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// The checker reads regular files only, as the program does; standard input is copied into
+// one first. Empty, with the reason in `error`, when that fails.
+std::unique_ptr<QTemporaryFile> copyOfStandardInput(QString& error) {
+    QFile in;
+    auto copy = std::make_unique<QTemporaryFile>();
+    if (!in.open(stdin, QIODevice::ReadOnly) || !copy->open()) {
+        error = QStringLiteral("стандартный ввод не удалось прочитать");
+        return nullptr;
+    }
+    constexpr qint64 chunk = 256 * 1024;
+    for (QByteArray bytes; !(bytes = in.read(chunk)).isEmpty();) {
+        if (copy->write(bytes) != bytes.size()) {
+            error = QStringLiteral("стандартный ввод не удалось сохранить во временный файл: %1")
+                        .arg(copy->errorString());
+            return nullptr;
+        }
+    }
+    if (in.error() != QFileDevice::NoError || !copy->flush()) {
+        error = QStringLiteral("стандартный ввод не удалось прочитать");
+        return nullptr;
+    }
+    return copy;
 }
 
 } // namespace
@@ -95,9 +145,13 @@ int main(int argc, char* argv[]) {
         out << QString::fromUtf8(usage) << orvista::tableVerbsUsage();
         return 0;
     }
+    if (options.version) {
+        out << QString::fromUtf8(version);
+        return 0;
+    }
     if (!options.error.isEmpty()) {
         err << "orvista-check: " << options.error << '\n' << QString::fromUtf8(usage);
-        return 2;
+        return failureStatus;
     }
     if (!options.tables.table.isEmpty())
         return orvista::writeTableOfTest(options.tables, options.files.first(), options.quiet, out,
@@ -105,31 +159,51 @@ int main(int argc, char* argv[]) {
     QStringList files = options.files;
     if (!options.tables.fromTable.isEmpty()) {
         if (!orvista::buildTestFromTable(options.tables, err))
-            return 2;
+            return failureStatus;
         files = {options.tables.write}; // and checked as any test file
     }
     int status = 0;
-    for (const QString& path : files) {
-        const orvista::CheckReport report = orvista::checkTestFile(path, {options.explain});
-        if (!report.readable)
-            status = 2;
-        else if (!report.clean() && status == 0)
-            status = 1;
-        if (!options.quiet) {
-            out << orvista::formatReport(path, report);
-            if (options.explain)
-                out << orvista::formatExplanation(path, report);
+    // Errors go to standard error, after whatever the report has printed so far.
+    const auto fail = [&](const QString& what) {
+        out.flush();
+        err << "orvista-check: " << what << '\n';
+        err.flush();
+        status = failureStatus;
+    };
+    for (const QString& file : files) {
+        std::unique_ptr<QTemporaryFile> standardInput;
+        QString path = file;
+        QString name = file;
+        if (file == QLatin1String("-")) {
+            QString error;
+            standardInput = copyOfStandardInput(error);
+            if (!standardInput) {
+                fail(error);
+                continue;
+            }
+            path = standardInput->fileName();
+            name = standardInputName;
         }
-        if (options.map.isEmpty() || !report.readable)
+        const orvista::CheckReport report = orvista::checkTestFile(path, {options.explain});
+        if (!report.readable) {
+            fail(QStringLiteral("%1: %2").arg(name, report.readError));
+            continue;
+        }
+        if (!report.clean() && status == 0)
+            status = findingsStatus;
+        if (!options.quiet) {
+            out << orvista::formatReport(name, report);
+            if (options.explain)
+                out << orvista::formatExplanation(name, report);
+        }
+        if (options.map.isEmpty())
             continue;
         QString error;
         if (!report.sharesKnown)
             error = QStringLiteral("в файле нет заголовка или итоговой записи");
-        else if (orvista::writeTotalsMap(options.map, QFileInfo(path).fileName(), report, error))
+        else if (orvista::writeTotalsMap(options.map, QFileInfo(name).fileName(), report, error))
             continue;
-        out.flush();
-        err << "orvista-check: " << options.map << ": карта не нарисована: " << error << '\n';
-        status = 2;
+        fail(QStringLiteral("%1: карта не нарисована: %2").arg(options.map, error));
     }
     return status;
 }

@@ -27,9 +27,10 @@ double niceStep(double rough) {
     return 10 * power;
 }
 
-MapLayout::MapLayout(const CheckReport& report, QSizeF size) {
+MapLayout::MapLayout(const CheckReport& report, QSizeF size, int legendRows) {
+    const double bottom = bottomMargin + std::max(0, legendRows - 1) * legendRowHeight;
     plot_ = QRectF(leftMargin, topMargin, size.width() - leftMargin - rightMargin,
-                   size.height() - topMargin - bottomMargin);
+                   size.height() - topMargin - bottom);
     const TotalChances& c = report.chances;
     step_ = c.step > 0 ? c.step : 1;
     const double lowest = c.lowest;

@@ -20,10 +20,14 @@ struct MapBar {
     int result = 0;
 };
 
+// The height of one row of the legend below the plot; a legend too wide for one row takes
+// more, and the plot gives up the room.
+inline constexpr double legendRowHeight = 22;
+
 // Where the map puts things on a picture of a given size.
 class MapLayout {
 public:
-    MapLayout(const CheckReport& report, QSizeF size);
+    MapLayout(const CheckReport& report, QSizeF size, int legendRows = 1);
 
     QRectF plot() const { return plot_; }
     // The middle of a total's bar, and the width of the room for one.

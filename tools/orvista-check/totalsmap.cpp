@@ -3,6 +3,7 @@
 #include "testfile/fieldvalue.h"
 #include "wording.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -10,8 +11,10 @@
 #include <QLocale>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace orvista {
 
@@ -22,6 +25,7 @@ constexpr double labelledBar = 56;  // px of room from which each bar carries it
 constexpr double labelledTick = 26; // px of room from which every total is labelled
 constexpr double tickRoom = 70;     // px between labelled totals, at least, when not all are
 constexpr double legendSwatch = 20; // px from a legend's colour to its words
+constexpr double legendGap = 12;    // px between legend entries, at least
 
 const QColor ink(0x20, 0x20, 0x20);
 const QColor gridColour(0xe4, 0xe4, 0xe4);
@@ -39,14 +43,107 @@ QString percentLabel(double share) {
            QStringLiteral(" %");
 }
 
+// The map's faces, best first; both are installed with the program. An SVG opened where
+// neither is falls back to the viewer's own sans-serif face.
+const QStringList mapFamilies = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+
 QFont font(double pixels, bool bold = false) {
     QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("Sans Serif")});
+    f.setFamilies(mapFamilies + QStringList{QStringLiteral("Sans Serif")});
     f.setPixelSize(static_cast<int>(pixels));
     f.setBold(bold);
     return f;
 }
+
+QString svgFamilies() {
+    QStringList quoted;
+    for (const QString& family : mapFamilies)
+        quoted << QStringLiteral("'%1'").arg(family);
+    return (quoted + QStringList{QStringLiteral("sans-serif")}).join(QStringLiteral(", "));
+}
+
+// One text of the map as an SVG draws it: whole, at its anchor, so that a viewer with other
+// fonts still starts, centres or ends it where it belongs.
+struct MapText {
+    QTransform transform;
+    QPointF at;
+    Qt::Alignment align;
+    QFont font;
+    QColor colour;
+    QString text;
+
+    QString svg() const {
+        const QString anchor = align & Qt::AlignHCenter ? QStringLiteral("middle")
+                               : align & Qt::AlignRight ? QStringLiteral("end")
+                                                        : QStringLiteral("start");
+        const QString placed = transform.isIdentity()
+                                   ? QString()
+                                   : QStringLiteral(" transform=\"matrix(%1 %2 %3 %4 %5 %6)\"")
+                                         .arg(transform.m11())
+                                         .arg(transform.m12())
+                                         .arg(transform.m21())
+                                         .arg(transform.m22())
+                                         .arg(transform.dx())
+                                         .arg(transform.dy());
+        return QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"%3\" font-family=\"%4\" "
+                              "font-size=\"%5\" font-weight=\"%6\" fill=\"%7\"%8 "
+                              "xml:space=\"preserve\">%9</text>\n")
+            .arg(at.x())
+            .arg(at.y())
+            .arg(anchor, svgFamilies())
+            .arg(font.pixelSize())
+            .arg(font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"), colour.name(),
+                 placed, text.toHtmlEscaped());
+    }
+};
+
+struct LegendItem {
+    int result;
+    QString label;
+};
+
+QFont legendFont() {
+    return font(13);
+}
+
+// The legend's entries, and how many columns they take: all in one row while they fit the
+// plot's width, otherwise as many columns as fit, each as wide as the widest entry.
+struct Legend {
+    QList<LegendItem> items;
+    qsizetype columns = 1;
+
+    Legend(const CheckReport& report, QSizeF size) {
+        for (int r = 1; r <= 4; ++r)
+            items.append({r, QStringLiteral("результат %1 — %2")
+                                 .arg(r)
+                                 .arg(percentText(report.shares[static_cast<size_t>(r)]))});
+        const MapLayout oneRow(report, size);
+        const bool anyNone = std::any_of(oneRow.bars().begin(), oneRow.bars().end(),
+                                         [](const MapBar& b) { return b.result == 0; });
+        if (report.shares[0] > 0 || anyNone)
+            items.append(
+                {0, QStringLiteral("нет результата — %1").arg(percentText(report.shares[0]))});
+
+        const QList<double> w = widths();
+        const double room = oneRow.plot().width();
+        const double total = std::accumulate(w.begin(), w.end(), 0.0);
+        const double widest = *std::max_element(w.begin(), w.end());
+        columns = total + legendGap * static_cast<double>(w.size() - 1) <= room
+                      ? w.size()
+                      : std::max<qsizetype>(
+                            1, static_cast<qsizetype>((room + legendGap) / (widest + legendGap)));
+    }
+
+    int rows() const { return static_cast<int>((items.size() + columns - 1) / columns); }
+
+    QList<double> widths() const {
+        const QFontMetricsF metrics(legendFont());
+        QList<double> w;
+        for (const LegendItem& item : items)
+            w << legendSwatch + metrics.horizontalAdvance(item.label);
+        return w;
+    }
+};
 
 } // namespace
 
@@ -61,8 +158,11 @@ namespace {
 
 class MapPainter {
 public:
-    MapPainter(QPainter& p, QSizeF size, const QString& title, const CheckReport& report)
-        : p_(p), size_(size), title_(title), report_(report), layout_(report, size) {}
+    // With `texts`, the texts are handed there instead of being painted.
+    MapPainter(QPainter& p, QSizeF size, const QString& title, const CheckReport& report,
+               QList<MapText>* texts = nullptr)
+        : p_(p), size_(size), title_(title), report_(report), texts_(texts), legend_(report, size),
+          layout_(report, size, legend_.rows()) {}
 
     void paint() {
         p_.fillRect(QRectF(QPointF(0, 0), size_), Qt::white);
@@ -80,6 +180,10 @@ private:
 
     void text(const QPointF& at, const QString& s, Qt::Alignment align, const QFont& f,
               const QColor& colour = ink) {
+        if (texts_) {
+            texts_->append({p_.worldTransform(), at, align, f, colour, s});
+            return;
+        }
         p_.setFont(f);
         p_.setPen(colour);
         const QFontMetricsF m(f);
@@ -217,83 +321,113 @@ private:
     }
 
     void legend() {
-        struct Item {
-            int result;
-            QString label;
-        };
-        QList<Item> items;
-        for (int r = 1; r <= 4; ++r)
-            items.append({r, QStringLiteral("результат %1 — %2")
-                                 .arg(r)
-                                 .arg(percentText(report_.shares[static_cast<size_t>(r)]))});
-        const bool anyNone = std::any_of(layout_.bars().begin(), layout_.bars().end(),
-                                         [](const MapBar& b) { return b.result == 0; });
-        if (report_.shares[0] > 0 || anyNone)
-            items.append(
-                {0, QStringLiteral("нет результата — %1").arg(percentText(report_.shares[0]))});
-        const QFont f = font(13);
-        const QFontMetricsF m(f);
-        double width = 0;
-        for (const Item& item : items)
-            width += legendSwatch + m.horizontalAdvance(item.label);
-        const double gap =
-            items.size() > 1
-                ? std::max(12.0, (plot().width() - width) / static_cast<double>(items.size() - 1))
-                : 0;
-        const double y = plot().bottom() + 66;
-        double x = plot().left();
-        for (const Item& item : items) {
-            p_.fillRect(QRectF(x, y - 12, 14, 14), resultColour(item.result));
-            text({x + legendSwatch, y}, item.label, Qt::AlignLeft, f);
-            x += legendSwatch + m.horizontalAdvance(item.label) + gap;
+        const QList<QPointF> places = legendPlaces(plot().bottom() + 66);
+        const QList<LegendItem>& items = legend_.items;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QPointF& at = places[i];
+            p_.fillRect(QRectF(at.x(), at.y() - 12, 14, 14), resultColour(items[i].result));
+            text({at.x() + legendSwatch, at.y()}, items[i].label, Qt::AlignLeft, legendFont());
         }
-        text({plot().left(), y + 26},
+        text({plot().left(), places.back().y() + 26},
              QStringLiteral("Цвет столбца — результат, который выберет эта сумма. Пунктир — "
                             "граница баллов: суммы от неё и больше правее."),
              Qt::AlignLeft, font(12), QColor(0x60, 0x60, 0x60));
+    }
+
+    // Where each entry's colour starts, on the baseline of its words: one row spread over the
+    // plot's width, or columns from its left edge to its right.
+    QList<QPointF> legendPlaces(double top) const {
+        const QList<double> widths = legend_.widths();
+        const double room = plot().width();
+        const auto count = static_cast<double>(widths.size());
+        const qsizetype columns = legend_.columns;
+        QList<QPointF> places;
+        if (columns >= widths.size()) {
+            const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+            const double gap = count > 1 ? std::max(legendGap, (room - total) / (count - 1)) : 0;
+            double x = plot().left();
+            for (double w : widths) {
+                places << QPointF(x, top);
+                x += w + gap;
+            }
+            return places;
+        }
+        const double widest = *std::max_element(widths.begin(), widths.end());
+        const double step = columns > 1 ? (room - widest) / static_cast<double>(columns - 1) : 0;
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            places << QPointF(plot().left() + static_cast<double>(i % columns) * step,
+                              top + static_cast<double>(i / columns) * legendRowHeight);
+        return places;
     }
 
     QPainter& p_;
     QSizeF size_;
     QString title_;
     const CheckReport& report_;
+    QList<MapText>* texts_;
+    Legend legend_;
     MapLayout layout_;
 };
 
 } // namespace
+
+MapLayout totalsMapLayout(const CheckReport& report, QSizeF size) {
+    return MapLayout(report, size, Legend(report, size).rows());
+}
 
 void paintTotalsMap(QPainter& painter, QSizeF size, const QString& title,
                     const CheckReport& report) {
     MapPainter(painter, size, title, report).paint();
 }
 
+namespace {
+
+// Qt's SVG writer splits a text where its script changes and places each piece where the
+// font it measured with would end the one before: another font leaves gaps. The pictures go
+// through it and the texts are written whole after them.
+bool writeSvgMap(const QString& path, const QString& title, const CheckReport& report,
+                 QString& error) {
+    QBuffer pictures;
+    pictures.open(QIODevice::WriteOnly);
+    QList<MapText> texts;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&pictures);
+    svg.setSize(mapSize);
+    svg.setViewBox(QRect(QPoint(0, 0), mapSize));
+    svg.setResolution(96);
+    svg.setTitle(QStringLiteral("Карта сумм баллов: %1").arg(title));
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        error = QStringLiteral("не удалось записать файл");
+        return false;
+    }
+    MapPainter(painter, mapSize, title, report, &texts).paint();
+    painter.end();
+    QByteArray document = pictures.data();
+    QString written;
+    for (const MapText& text : texts)
+        written += text.svg();
+    const qsizetype end = document.lastIndexOf("</svg>");
+    document.insert(end < 0 ? document.size() : end, written.toUtf8());
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = QStringLiteral("не удалось открыть файл для записи");
+        return false;
+    }
+    if (file.write(document) != document.size() || !file.flush()) {
+        error = QStringLiteral("не удалось записать файл");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool writeTotalsMap(const QString& path, const QString& title, const CheckReport& report,
                     QString& error) {
-    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            error = QStringLiteral("не удалось открыть файл для записи");
-            return false;
-        }
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(mapSize);
-        svg.setViewBox(QRect(QPoint(0, 0), mapSize));
-        svg.setResolution(96);
-        svg.setTitle(QStringLiteral("Карта сумм баллов: %1").arg(title));
-        QPainter painter;
-        if (!painter.begin(&svg)) {
-            error = QStringLiteral("не удалось записать файл");
-            return false;
-        }
-        paintTotalsMap(painter, mapSize, title, report);
-        painter.end();
-        if (file.error() != QFileDevice::NoError) {
-            error = QStringLiteral("не удалось записать файл");
-            return false;
-        }
-        return true;
-    }
+    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
+        return writeSvgMap(path, title, report, error);
     QImage image(mapSize, QImage::Format_RGB32);
     {
         QPainter painter(&image);

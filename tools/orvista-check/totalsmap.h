@@ -18,6 +18,10 @@ QColor resultColour(int result); // 0 for no result
 
 inline constexpr QSize mapSize{960, 540};
 
+// Where the map below puts things: a legend too wide for one row takes room from the plot.
+// Needs a QGuiApplication for the fonts.
+MapLayout totalsMapLayout(const CheckReport& report, QSizeF size);
+
 // `title` names the test. Needs a QGuiApplication for the fonts.
 void paintTotalsMap(QPainter& painter, QSizeF size, const QString& title,
                     const CheckReport& report);
