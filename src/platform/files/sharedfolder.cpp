@@ -37,13 +37,14 @@ bool writableByNobodyElse(const QString& folder) {
 }
 
 std::optional<QString> linkTarget(const QString& link) {
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length = ::readlink(native(link).constData(), target.data(), size_t(PATH_MAX));
-    if (length < 0 || length >= PATH_MAX)
+    // A buffer of a size known where it is read into, so that the hardened build checks it.
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(native(link).constData(), target, sizeof target);
+    if (length < 0 || length >= ssize_t(sizeof target))
         return std::nullopt;
-    target.truncate(length);
     // A relative target is read from the link's own folder.
-    return QDir(QFileInfo(link).absolutePath()).filePath(QFile::decodeName(target));
+    return QDir(QFileInfo(link).absolutePath())
+        .filePath(QFile::decodeName(QByteArray(target, length)));
 }
 
 } // namespace
