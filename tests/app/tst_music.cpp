@@ -142,20 +142,23 @@ void MusicTest::choosingThePlayingTuneStartsItAnew() {
     setup.programFolder = folder.path();
     Form1& f = start(setup);
 
+    // The chord lasts a quarter of a second; two seconds after it began, its echo has died away
+    // too.
     f.sail->trigger();
-    const double opening = recorder.listen(1000ms);
-    const double rest = recorder.listen(1500ms);
+    const auto first = recorder.listenFromOnset(audible, 250ms, 2000ms, 3000ms);
     f.sail->trigger();
-    const double again = recorder.listen(1000ms);
-    const double restAgain = recorder.listen(1500ms);
+    const auto again = recorder.listenFromOnset(audible, 250ms, 2000ms, 3000ms);
 
     QVERIFY2(boxes.seen().isEmpty(), qPrintable(boxes.seen().value(0).text));
-    qInfo("RMS: chord %s, rest %s, chosen again %s, rest %s", qPrintable(rms(opening)),
-          qPrintable(rms(rest)), qPrintable(rms(again)), qPrintable(rms(restAgain)));
-    QVERIFY2(opening > audible, qPrintable(rms(opening)));
-    QVERIFY2(rest < silent, qPrintable(rms(rest)));
-    QVERIFY2(again > audible, qPrintable(rms(again)));
-    QVERIFY2(restAgain < silent, qPrintable(rms(restAgain)));
+    QVERIFY2(first, "the chord was never heard");
+    QVERIFY2(again, "the tune chosen again was never heard");
+    qInfo("RMS: chord %s, rest %s, chosen again %s, rest %s", qPrintable(rms(first->sound)),
+          qPrintable(rms(first->quiet)), qPrintable(rms(again->sound)),
+          qPrintable(rms(again->quiet)));
+    QVERIFY2(first->sound > audible, qPrintable(rms(first->sound)));
+    QVERIFY2(first->quiet < silent, qPrintable(rms(first->quiet)));
+    QVERIFY2(again->sound > audible, qPrintable(rms(again->sound)));
+    QVERIFY2(again->quiet < silent, qPrintable(rms(again->quiet)));
     QCOMPARE(program_->media().playingCount(), 1);
     QVERIFY(f.sail->isChecked());
 }

@@ -14,6 +14,7 @@
 //     QVERIFY(recorder.listen(1s) > audible); // RMS of the next second, full scale 1
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -110,15 +112,56 @@ public:
         parec_.readAllStandardOutput();
         QTest::qWait(int(span.count()));
         const QByteArray bytes = parec_.readAllStandardOutput();
-        const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
-        const qsizetype count = bytes.size() / 2;
+        return rmsOf(reinterpret_cast<const qint16*>(bytes.constData()), bytes.size() / 2);
+    }
+
+    // What the sink plays from the moment it first turns audible: the RMS of its first `sound`
+    // and of the span from `quietFrom` to `quietTo` after that moment. The spans are counted
+    // in recorded samples, not by the clock, so that a tune a loaded machine starts late is
+    // still measured from its own start. Nothing audible within `timeout`: nothing.
+    struct FromOnset {
+        double sound = 0;
+        double quiet = 0;
+    };
+    std::optional<FromOnset>
+    listenFromOnset(double audible, std::chrono::milliseconds sound,
+                    std::chrono::milliseconds quietFrom, std::chrono::milliseconds quietTo,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        // 16-bit stereo at 44.1 kHz; a span starts on a whole frame of two samples.
+        const auto samplesIn = [](std::chrono::milliseconds span) {
+            return qsizetype(span.count() * 44100 / 1000) * 2;
+        };
+        const qsizetype step = samplesIn(std::chrono::milliseconds(10));
+        parec_.readAllStandardOutput();
+        QByteArray bytes;
+        qsizetype onset = -1;
+        qsizetype scanned = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeout.count()) {
+            QTest::qWait(20);
+            bytes += parec_.readAllStandardOutput();
+            const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+            const qsizetype count = bytes.size() / 2;
+            for (; onset < 0 && scanned + step <= count; scanned += step)
+                if (rmsOf(samples + scanned, step) > audible)
+                    onset = scanned;
+            if (onset >= 0 && count >= onset + samplesIn(quietTo))
+                return FromOnset{rmsOf(samples + onset, samplesIn(sound)),
+                                 rmsOf(samples + onset + samplesIn(quietFrom),
+                                       samplesIn(quietTo) - samplesIn(quietFrom))};
+        }
+        return std::nullopt;
+    }
+
+private:
+    static double rmsOf(const qint16* samples, qsizetype count) {
         double sum = 0;
         for (qsizetype i = 0; i < count; ++i)
             sum += double(samples[i]) * samples[i];
         return count ? std::sqrt(sum / double(count)) / 32768.0 : 0;
     }
 
-private:
     QString address_;
     QProcess parec_;
     QString error_;
