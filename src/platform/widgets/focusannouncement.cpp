@@ -20,15 +20,14 @@ void forgetAccessible(QObject& object) {
 } // namespace
 
 void focusAndAnnounce(QWidget& control) {
-    if (!control.hasFocus()) {
-        control.setFocus(Qt::OtherFocusReason);
+    control.setFocus(Qt::OtherFocusReason);
+    // In a window in the background the focus is told when the window comes to the front.
+    if (!control.hasFocus() || !QAccessible::isActive())
         return;
-    }
-    if (!QAccessible::isActive())
-        return;
-    // A reader (Orca) ignores a focus event for the object it already has as its focus, and
-    // the name and text changes that Qt 6.4 reports for it reach it without their text. An
-    // object it has not seen is presented in full.
+    // A reader (Orca) ignores a focus event for the object it has as its focus already, and
+    // it may have taken a control for its focus before the focus came, from a change of the
+    // control's text or caret; the name and text changes that Qt 6.4 reports reach it without
+    // their text. An object it has not seen is presented in full.
     forgetAccessible(control);
     QAccessibleEvent focus(&control, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);

@@ -9,9 +9,9 @@ class QWidget;
 
 namespace orvista {
 
-// Gives the control the keyboard focus. When it has the focus already, a screen reader is
-// made to present it again, as it is now: the control gets a new accessible object, which
-// takes the focus in the reader's eyes. Without a screen reader this is a plain setFocus().
+// Gives the control the keyboard focus, and a screen reader presents it as it is now, also
+// where it had the focus already: the control gets a new accessible object, which takes the
+// focus in the reader's eyes. Without a screen reader this is a plain setFocus().
 void focusAndAnnounce(QWidget& control);
 
 // While the list or tree has the focus: a screen reader presents its current entry anew, as
