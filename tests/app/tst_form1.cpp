@@ -3,6 +3,7 @@
 
 #include "support/currentfolder.h"
 #include "support/lockfolder.h"
+#include "support/menukeys.h"
 #include "support/modalboxes.h"
 
 #include "app/form1testview.h"
@@ -50,11 +51,6 @@ bool shows(QWidget* w, QPoint at, const QColor& expected) {
     if (!close)
         qWarning() << w->metaObject()->className() << at << "shows" << seen << "not" << expected;
     return close;
-}
-
-// A caption as the menu shows it, without the mark of its access key.
-QString shown(const QAction* item) {
-    return QString(item->text()).remove(QLatin1Char('&'));
 }
 
 // The widget's text as a screen reader reads it line by line: the line at the offset.
@@ -223,25 +219,25 @@ void Form1Test::verifyLoadState() {
     // The menus, in order, with the check marks of load.
     const QList<QAction*> bar = w->menuBar()->actions();
     QCOMPARE(bar.size(), 3);
-    QCOMPARE(shown(bar[0]), QStringLiteral("Файл"));
-    QCOMPARE(shown(bar[1]), QStringLiteral("Опции"));
-    QCOMPARE(shown(bar[2]), QStringLiteral("О программе..."));
+    QCOMPARE(shownCaption(bar[0]), QStringLiteral("Файл"));
+    QCOMPARE(shownCaption(bar[1]), QStringLiteral("Опции"));
+    QCOMPARE(shownCaption(bar[2]), QStringLiteral("О программе..."));
     QVERIFY(!bar[2]->menu());
     QCOMPARE(f.File->actions(), (QList<QAction*>{f.open, f.end1}));
-    QCOMPARE(shown(f.open), QStringLiteral("Открыть файл теста"));
-    QCOMPARE(shown(f.end1), QStringLiteral("Выход"));
+    QCOMPARE(shownCaption(f.open), QStringLiteral("Открыть файл теста"));
+    QCOMPARE(shownCaption(f.end1), QStringLiteral("Выход"));
     const QList<QAction*> opts = f.ops->actions();
     QCOMPARE(opts.size(), 4);
     QCOMPARE(opts[0], f.sovet.data());
-    QCOMPARE(shown(f.sovet), QStringLiteral("Показывать совет дня"));
+    QCOMPARE(shownCaption(f.sovet), QStringLiteral("Показывать совет дня"));
     QVERIFY(!f.sovet->isEnabled());
     QVERIFY(!f.sovet->isChecked());
     QCOMPARE(opts[1]->menu(), f.Color.data());
     QCOMPARE(opts[2]->menu(), f.size.data());
     QCOMPARE(opts[3]->menu(), f.mus.data());
-    QCOMPARE(shown(f.Color->menuAction()), QStringLiteral("Цвета"));
-    QCOMPARE(shown(f.size->menuAction()), QStringLiteral("Размер"));
-    QCOMPARE(shown(f.mus->menuAction()), QStringLiteral("Музыка"));
+    QCOMPARE(shownCaption(f.Color->menuAction()), QStringLiteral("Цвета"));
+    QCOMPARE(shownCaption(f.size->menuAction()), QStringLiteral("Размер"));
+    QCOMPARE(shownCaption(f.mus->menuAction()), QStringLiteral("Музыка"));
 
     const struct {
         QAction* item;
@@ -254,19 +250,15 @@ void Form1Test::verifyLoadState() {
         {f.variete, "Variete", false},
     };
     for (const auto& c : choices) {
-        QCOMPARE(shown(c.item), QString::fromUtf8(c.caption));
+        QCOMPARE(shownCaption(c.item), QString::fromUtf8(c.caption));
         QCOMPARE(c.item->isChecked(), c.checked);
     }
     // No shortcut keys; every entry has an access key of its own within its menu.
     for (QWidget* menu :
          std::initializer_list<QWidget*>{w->menuBar(), f.File, f.ops, f.Color, f.size, f.mus}) {
-        QList<QKeySequence> keys;
-        for (QAction* a : menu->actions()) {
-            const QKeySequence key = QKeySequence::mnemonic(a->text());
-            QVERIFY2(a->shortcut().isEmpty() && !key.isEmpty() && !keys.contains(key),
-                     qPrintable(a->text()));
-            keys << key;
-        }
+        QCOMPARE(accessKeyFaults(menu->actions()), QStringList());
+        for (QAction* a : menu->actions())
+            QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
     }
 }
 
@@ -589,14 +581,7 @@ void Form1Test::menuKeys() {
     QMainWindow* w = window();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    const Qt::KeyboardModifiers modifiers = text.isEmpty() ? Qt::NoModifier : Qt::AltModifier;
-    QTest::sendKeyEvent(QTest::Press, w, Qt::Key(key), text, modifiers);
-    QAction* active = w->menuBar()->activeAction();
-    QVERIFY(active);
-    QCOMPARE(shown(active), opens);
-    QVERIFY(active->menu());
-    QTRY_VERIFY(active->menu()->isVisible());
-    active->menu()->close();
+    QCOMPARE(menuOpenedBy(*w, *w->menuBar(), key, text), opens);
 }
 
 void Form1Test::testTakenPressByPress() {

@@ -5,6 +5,7 @@
 #include "support/currentfolder.h"
 #include "support/files.h"
 #include "support/fulldisk.h"
+#include "support/menukeys.h"
 #include "support/modalboxes.h"
 #include "support/printqueue.h"
 #include "support/silentprintserver.h"
@@ -214,28 +215,14 @@ void TestForm5::menuKeys() {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
 
-    // Each entry of the menu bar has an access key of its own.
-    QList<QKeySequence> keys;
     QMenuBar* bar = static_cast<QMainWindow*>(window)->menuBar();
-    for (QAction* entry : bar->actions()) {
-        const QKeySequence access = QKeySequence::mnemonic(entry->text());
-        QVERIFY2(!access.isEmpty() && !keys.contains(access), qPrintable(entry->text()));
-        keys << access;
-    }
-    QCOMPARE(keys.size(), 3);
-
-    const Qt::KeyboardModifiers modifiers = text.isEmpty() ? Qt::NoModifier : Qt::AltModifier;
-    QTest::sendKeyEvent(QTest::Press, window, Qt::Key(key), text, modifiers);
+    QCOMPARE(accessKeyFaults(bar->actions()), QStringList());
     if (opens == QStringLiteral("Выход")) {
+        QTest::sendKeyEvent(QTest::Press, window, Qt::Key(key), text, Qt::AltModifier);
         QCOMPARE(ends, 1);
         return;
     }
-    QAction* active = bar->activeAction();
-    QVERIFY(active);
-    QCOMPARE(QString(active->text()).remove(QLatin1Char('&')), opens);
-    QVERIFY(active->menu());
-    QTRY_VERIFY(active->menu()->isVisible());
-    active->menu()->close();
+    QCOMPARE(menuOpenedBy(*window, *bar, key, text), opens);
 }
 
 void TestForm5::loadStep_data() {
