@@ -424,7 +424,9 @@ bool Form1::answerByKey(int key) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Text1 && event->type() == QEvent::KeyPress)
+    // The type first: a control being destroyed still sends events, and its QPointer may
+    // not be read then.
+    if (event->type() == QEvent::KeyPress && watched == Text1)
         return answersInQuestionBox(*static_cast<QKeyEvent*>(event)) &&
                answerByKey(static_cast<QKeyEvent*>(event)->key());
     if (watched != window())

@@ -57,8 +57,9 @@ inline QStringList wordsOf(const QString& text) {
 
 class ScreenReader {
 public:
-    // How long start() waits for another test's reader to end.
+    // How long start() waits for another test's reader to end, and for Orca to speak.
     static constexpr int lockTimeoutMs = 480000;
+    static constexpr int orcaStartMs = 30000;
 
     explicit ScreenReader(const AccessibilityBus& bus) : bus_(bus) {}
     ~ScreenReader() { stop(); }
@@ -214,9 +215,9 @@ private:
                        QStringLiteral("5"), QStringLiteral("--log-dir"), logs});
         if (!speech_.waitForStarted())
             return fail(QStringLiteral("speech-dispatcher did not start"));
-        if (!waitUntil([this] {
-                return QFile::exists(socketPath()) || speech_.state() != QProcess::Running;
-            }) ||
+        // waitForFinished(0) lets QProcess notice an end that has happened.
+        if (!waitUntil(
+                [this] { return QFile::exists(socketPath()) || speech_.waitForFinished(0); }) ||
             speech_.state() != QProcess::Running)
             return fail(QStringLiteral("speech-dispatcher did not come up: ") + said(speech_));
         return true;
@@ -232,14 +233,15 @@ private:
         if (!orca_.waitForStarted())
             return fail(QStringLiteral("orca did not start"));
         // Orca greets the user once it listens to the bus and speaks.
-        if (!waitUntil([this] { return !spoken().isEmpty() || orca_.state() != QProcess::Running; },
-                       30000) ||
+        if (!waitUntil([this] { return !spoken().isEmpty() || orca_.waitForFinished(0); },
+                       orcaStartMs) ||
             orca_.state() != QProcess::Running)
             return fail(QStringLiteral("orca did not come up: ") + said(orca_));
         return true;
     }
 
     static QString said(QProcess& process) {
+        process.waitForFinished(1000);
         return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     }
 
