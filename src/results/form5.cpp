@@ -125,8 +125,8 @@ void Form5::createButtons() {
 
 void Form5::createTextBox() {
     // Read-only rather than disabled: a long result can still be scrolled and selected,
-    // while only the window's commands change it.
-    // A screen reader reads it first when the window opens, each paragraph whole.
+    // while only the window's commands change it; and a screen reader reads it first when
+    // the window opens, each paragraph whole.
     Text1 = new WrittenLinesEdit(insideArea);
     Text1->setAccessibleName(QStringLiteral("Результат"));
     Text1->setGeometry(text1Place.pixels());

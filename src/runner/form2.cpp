@@ -100,11 +100,11 @@ QString driveText(const Drive& drive) {
                                  : QStringLiteral("%1 [%2]").arg(drive.rootPath, drive.label);
 }
 
-// The program's current folder, or the nearest folder above it that can still be listed.
 bool isEnterKey(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
+// The program's current folder, or the nearest folder above it that can still be listed.
 QString startFolder() {
     QString folder = QDir::currentPath();
     while (!canListFolder(folder)) {
