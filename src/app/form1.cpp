@@ -6,8 +6,11 @@
 #include "app/graphicalbutton.h"
 #include "app/wrappingradiobutton.h"
 #include "platform/instance/instanceguard.h"
+#include "platform/widgets/focusannouncement.h"
+#include "platform/widgets/menubarkey.h"
 #include "platform/widgets/widgetlook.h"
 #include "platform/widgets/windowmover.h"
+#include "platform/widgets/writtenlines.h"
 #include "shell/appearance.h"
 
 #include <QAction>
@@ -83,6 +86,23 @@ QAction* choice(QMenu* menu, QActionGroup* group, const QString& caption, bool c
     return action;
 }
 
+// In the question box the digits of the options and Enter answer, typed alone; every other
+// key edits the box as before.
+bool answersInQuestionBox(const QKeyEvent& key) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void checkOnly(QAction* item) {
     for (QAction* other : item->actionGroup()->actions())
         other->setChecked(other == item);
@@ -142,10 +162,14 @@ void Form1::createControls(QWidget* area) {
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
 
     const QFont textFont = layoutFont(layout::textFont, layout::textPoints);
-    Text1 = new QPlainTextEdit(area);
+    Text1 = new WrittenLinesEdit(area);
     Text1->setGeometry(layout::text1.pixels());
     Text1->setFont(textFont);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The box stays editable, but the keyboard leaves it as it leaves every other control,
+    // and the keys that answer answer here too.
+    Text1->setTabChangesFocus(true);
+    Text1->installEventFilter(this);
     Text1->setToolTip(QStringLiteral("Отвечайте искренне (за вами не наблюдают)"));
     // A screen reader names the box by this before it reads the question in it.
     Text1->setAccessibleName(QStringLiteral("Вопрос"));
@@ -183,46 +207,48 @@ void Form1::createMenus(QWidget* window) {
     // The menus stay in the window even where the desktop offers a global menu bar.
     bar->setNativeMenuBar(false);
 
-    File = bar->addMenu(QStringLiteral("Файл"));
-    open = File->addAction(QStringLiteral("Открыть файл теста"));
-    end1 = File->addAction(QStringLiteral("Выход"));
+    // The access keys (after "&") open the menus from the keyboard, as F10 does.
+    openMenuBarOnF10(*bar);
+    File = bar->addMenu(QStringLiteral("&Файл"));
+    open = File->addAction(QStringLiteral("&Открыть файл теста"));
+    end1 = File->addAction(QStringLiteral("&Выход"));
     connect(open, &QAction::triggered, this, &Form1::open_Click);
     connect(end1, &QAction::triggered, this, &Form1::end1_Click);
 
-    ops = bar->addMenu(QStringLiteral("Опции"));
-    sovet = ops->addAction(QStringLiteral("Показывать совет дня"));
+    ops = bar->addMenu(QStringLiteral("&Опции"));
+    sovet = ops->addAction(QStringLiteral("&Показывать совет дня"));
     sovet->setEnabled(false);
 
-    Color = ops->addMenu(QStringLiteral("Цвета"));
+    Color = ops->addMenu(QStringLiteral("&Цвета"));
     auto* colours = choiceGroup(Color);
-    pink = choice(Color, colours, QStringLiteral("Розовый"), true);
-    Blue = choice(Color, colours, QStringLiteral("Голубой"), false);
-    green = choice(Color, colours, QStringLiteral("Зеленый"), false);
+    pink = choice(Color, colours, QStringLiteral("&Розовый"), true);
+    Blue = choice(Color, colours, QStringLiteral("&Голубой"), false);
+    green = choice(Color, colours, QStringLiteral("&Зеленый"), false);
     connect(pink, &QAction::triggered, this, &Form1::pink_Click);
     connect(Blue, &QAction::triggered, this, &Form1::Blue_Click);
     connect(green, &QAction::triggered, this, &Form1::green_Click);
 
-    size = ops->addMenu(QStringLiteral("Размер"));
+    size = ops->addMenu(QStringLiteral("&Размер"));
     auto* sizes = choiceGroup(size);
-    small = choice(size, sizes, QStringLiteral("Мелкий"), false);
-    mid = choice(size, sizes, QStringLiteral("Средний"), true);
-    big = choice(size, sizes, QStringLiteral("Большой"), false);
+    small = choice(size, sizes, QStringLiteral("&Мелкий"), false);
+    mid = choice(size, sizes, QStringLiteral("&Средний"), true);
+    big = choice(size, sizes, QStringLiteral("&Большой"), false);
     connect(small, &QAction::triggered, this, &Form1::small_Click);
     connect(mid, &QAction::triggered, this, &Form1::mid_Click);
     connect(big, &QAction::triggered, this, &Form1::big_Click);
 
-    mus = ops->addMenu(QStringLiteral("Музыка"));
+    mus = ops->addMenu(QStringLiteral("&Музыка"));
     auto* tunes = choiceGroup(mus);
-    off = choice(mus, tunes, QStringLiteral("Выключить"), true);
-    sail = choice(mus, tunes, QStringLiteral("Sailormoon"), false);
-    daleko = choice(mus, tunes, QStringLiteral("Daleko"), false);
-    variete = choice(mus, tunes, QStringLiteral("Variete"), false);
+    off = choice(mus, tunes, QStringLiteral("&Выключить"), true);
+    sail = choice(mus, tunes, QStringLiteral("&Sailormoon"), false);
+    daleko = choice(mus, tunes, QStringLiteral("&Daleko"), false);
+    variete = choice(mus, tunes, QStringLiteral("&Variete"), false);
     connect(off, &QAction::triggered, this, &Form1::off_Click);
     connect(sail, &QAction::triggered, this, &Form1::sail_Click);
     connect(daleko, &QAction::triggered, this, &Form1::daleko_Click);
     connect(variete, &QAction::triggered, this, &Form1::variete_Click);
 
-    help = bar->addAction(QStringLiteral("О программе..."));
+    help = bar->addAction(QStringLiteral("О &программе..."));
     connect(help, &QAction::triggered, this, &Form1::help_Click);
 }
 
@@ -245,6 +271,9 @@ void Form1::testOpened() {
         return;
     Command8->setEnabled(true);
     Command8->setText(readyCaption);
+    // The keyboard waits on the button that starts the test, and a screen reader names it
+    // as the window comes back: the test is ready.
+    Command8->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::clearQuestionText() {
@@ -298,6 +327,24 @@ void Form1::end1_Click() {
 void Form1::Command8_Click() {
     Form1TestView view(*this);
     pressCommand8(state_, files_, view);
+    if (view.showedScreen() && !view.showedResults())
+        announceScreen();
+}
+
+void Form1::announceScreen() {
+    // The keyboard goes where the answer is given, the first option, and a screen reader
+    // hears the question first, as the option's label. A screen with nothing to choose (the
+    // wrap-up) is read as it stands.
+    for (int number = 1; number <= 3; ++number) {
+        auto* option = qobject_cast<WrappingRadioButton*>(optionButton(*this, number));
+        if (option && !option->text().isEmpty()) {
+            option->setAnnouncedLabel(Text1);
+            focusAndAnnounce(*option);
+            return;
+        }
+    }
+    if (Text1)
+        focusAndAnnounce(*Text1);
 }
 
 TestDisplay Form1::display() const {
@@ -355,14 +402,16 @@ void Form1::variete_Click() {
 }
 
 bool Form1::answerByKey(int key) {
-    if (QApplication::focusWidget() == Text1)
-        return false;
     switch (key) {
     case Qt::Key_1:
     case Qt::Key_2:
     case Qt::Key_3:
-        if (QRadioButton* button = optionButton(*this, key - Qt::Key_0)) {
-            button->setChecked(true);
+        if (auto* option =
+                qobject_cast<WrappingRadioButton*>(optionButton(*this, key - Qt::Key_0))) {
+            // Chosen and focused, so that a screen reader says which option is now selected.
+            option->setChecked(true);
+            option->setAnnouncedLabel(nullptr);
+            focusAndAnnounce(*option);
             return true;
         }
         return false;
@@ -380,6 +429,11 @@ bool Form1::answerByKey(int key) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // The type first: a control being destroyed still sends events, and its QPointer may
+    // not be read then.
+    if (event->type() == QEvent::KeyPress && watched == Text1)
+        return answersInQuestionBox(*static_cast<QKeyEvent*>(event)) &&
+               answerByKey(static_cast<QKeyEvent*>(event)->key());
     if (watched != window())
         return false;
     switch (event->type()) {

@@ -120,6 +120,8 @@ private:
     void createMenus(QWidget* window);
     TestDisplay display() const;
     bool answerByKey(int key);
+    // After a press that showed a question or the wrap-up.
+    void announceScreen();
     static void call(const std::function<void()>& hook);
 
     SequentialFiles& files_;

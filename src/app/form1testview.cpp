@@ -52,6 +52,7 @@ void Form1TestView::setText1(const QString& text) {
 }
 
 void Form1TestView::setOptionCaption(int option, const QString& caption) {
+    showedScreen_ = true;
     if (QRadioButton* button = optionButton(form_, option))
         setOptionText(*button, withinTextCapacity(caption));
 }
@@ -85,6 +86,7 @@ void Form1TestView::setClipboardText(const QString& text) {
 }
 
 void Form1TestView::showResults() {
+    showedResults_ = true;
     if (form_.showResults)
         form_.showResults();
 }

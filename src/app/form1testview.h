@@ -21,8 +21,15 @@ public:
     void setClipboardText(const QString& text) override;
     void showResults() override;
 
+    // What the press came to: a new screen of the test (a question or the wrap-up), the
+    // results window.
+    bool showedScreen() const { return showedScreen_; }
+    bool showedResults() const { return showedResults_; }
+
 private:
     Form1& form_;
+    bool showedScreen_ = false;
+    bool showedResults_ = false;
 };
 
 } // namespace orvista

@@ -5,8 +5,10 @@
 #include "platform/files/textcapacity.h"
 #include "platform/print/printjob.h"
 #include "platform/print/windowprinter.h"
+#include "platform/widgets/menubarkey.h"
 #include "platform/widgets/plaintext.h"
 #include "platform/widgets/screenfonts.h"
+#include "platform/widgets/writtenlines.h"
 #include "results/editcommands.h"
 #include "results/module2.h"
 #include "results/resultfile.h"
@@ -123,8 +125,10 @@ void Form5::createButtons() {
 
 void Form5::createTextBox() {
     // Read-only rather than disabled: a long result can still be scrolled and selected,
-    // while only the window's commands change it.
-    Text1 = new QPlainTextEdit(insideArea);
+    // while only the window's commands change it; and a screen reader reads it first when
+    // the window opens, each paragraph whole.
+    Text1 = new WrittenLinesEdit(insideArea);
+    Text1->setAccessibleName(QStringLiteral("Результат"));
     Text1->setGeometry(text1Place.pixels());
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -141,11 +145,13 @@ void Form5::orderTabs() {
     QWidget::setTabOrder(Command1, Command3);
     QWidget::setTabOrder(Command3, Command2);
     QWidget::setTabOrder(Command2, Command4);
-    Command1->setFocus();
+    // The result is where the keyboard starts, so that it is read as the window opens.
+    Text1->setFocus();
 }
 
 void Form5::createMenus(QMainWindow* window) {
     QMenuBar* bar = window->menuBar();
+    openMenuBarOnF10(*bar);
 
     mnuEdit = bar->addMenu(QStringLiteral("&Редактирование"));
     const auto editItem = [this](const QString& caption, const QKeySequence& shortcut,
@@ -192,7 +198,7 @@ void Form5::createMenus(QMainWindow* window) {
     addFontNameItem();
     mnuFontName[0]->setText(QStringLiteral("FontName"));
 
-    end1 = bar->addAction(QStringLiteral("Выход"));
+    end1 = bar->addAction(QStringLiteral("&Выход"));
     connect(end1, &QAction::triggered, this, &Form5::end1_Click);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/drives.h"
 #include "platform/files/sequentialfiles.h"
+#include "platform/widgets/focusannouncement.h"
 #include "platform/widgets/widgetlook.h"
 #include "runner/chooserdrivebox.h"
 #include "runner/chooserlists.h"
@@ -15,7 +16,9 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 namespace orvista {
@@ -73,6 +76,9 @@ const QString file1Tip = QStringLiteral("Выберите нужный тест 
 const QString drive1Tip =
     QStringLiteral("Настоятельно рекомендую хранить тесты на томже диске где и сама программа");
 const QString command1Tip = QStringLiteral("Молодцы!");
+// What a screen reader calls the two lists.
+const QString dir1Name = QStringLiteral("Папки");
+const QString file1Name = QStringLiteral("Тесты");
 const QString dir1Style = QStringLiteral("QTreeView::branch { image: none; }");
 // A face of the back colour with a raised edge that sinks while pressed.
 const QString command1Style =
@@ -92,6 +98,10 @@ QLabel* addLabel(QWidget* parent, const QString& text, const layout::Place& plac
 QString driveText(const Drive& drive) {
     return drive.label.isEmpty() ? drive.rootPath
                                  : QStringLiteral("%1 [%2]").arg(drive.rootPath, drive.label);
+}
+
+bool isEnterKey(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
 // The program's current folder, or the nearest folder above it that can still be listed.
@@ -148,6 +158,8 @@ void Form2::createFolderList(QWidget* window) {
     Dir1 = new QTreeWidget(window);
     Dir1->setGeometry(layout::dir1.pixels());
     Dir1->setToolTip(dir1Tip);
+    Dir1->setAccessibleName(dir1Name);
+    Dir1->installEventFilter(this);
     Dir1->setHeaderHidden(true);
     Dir1->setRootIsDecorated(false);
     Dir1->setItemsExpandable(false);
@@ -169,6 +181,8 @@ void Form2::createFileList(QWidget* window) {
     File1 = new QListWidget(window);
     File1->setGeometry(layout::file1.pixels());
     File1->setToolTip(file1Tip);
+    File1->setAccessibleName(file1Name);
+    File1->installEventFilter(this);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->viewport()->installEventFilter(this);
     connect(File1, &QListWidget::itemSelectionChanged, this, [this] {
@@ -203,6 +217,15 @@ void Form2::createConfirmButton(QWidget* window) {
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == Dir1 || watched == File1)) {
+        // Once the view's own focus is told, the folder or test under the keyboard is named.
+        auto* view = static_cast<QAbstractItemView*>(watched);
+        QTimer::singleShot(0, view, [view] { announceCurrentItem(*view); });
+    } else if (event->type() == QEvent::KeyPress && watched == File1 &&
+               isEnterKey(*static_cast<QKeyEvent*>(event))) {
+        confirmByKey();
+        return true;
+    }
     if (event->type() == QEvent::Close && watched == window()) {
         // The close box discards the window; the next show builds it afresh.
         unload();
@@ -235,6 +258,27 @@ void Form2::File1_Click() {
         return;
     Label1->setText(name);
     countTestFile(QDir(filePath_).filePath(name));
+    describePick();
+}
+
+void Form2::describePick() {
+    // A screen reader reads the count with the test's entry, as the window shows it beside
+    // the list.
+    const int row = selectedFileRow();
+    File1->item(row)->setData(Qt::AccessibleDescriptionRole,
+                              QStringLiteral("%1 %2").arg(Label2->text(), Label3->text()));
+    // A pick that moves the keyboard to the entry is told by the move; a pick of the entry
+    // already under the keyboard (Space, a click on it) is told here.
+    if (File1->currentRow() == row && File1->hasFocus())
+        QTimer::singleShot(0, File1, [this] { announceCurrentItem(*File1); });
+}
+
+void Form2::confirmByKey() {
+    // Enter takes the test under the keyboard, picked first if it is not yet.
+    const int row = File1->currentRow();
+    if (row >= 0 && row != selectedFileRow())
+        File1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    Command1_Click();
 }
 
 void Form2::Command1_Click() {

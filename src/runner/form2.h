@@ -76,6 +76,10 @@ private:
     void highlightOpenFolder();
     void selectDriveOf(const QString& folder);
     QString pickedFile() const;
+    // What a screen reader hears of the pick just counted.
+    void describePick();
+    // Enter in the file list.
+    void confirmByKey();
     int selectedFileRow() const;
     // Counts the records under number 75 and writes the question count to "tempa". A file
     // that cannot be opened leaves the count shown and "tempa" as they were.

@@ -3,6 +3,7 @@
 
 #include "support/currentfolder.h"
 #include "support/lockfolder.h"
+#include "support/menukeys.h"
 #include "support/modalboxes.h"
 
 #include "app/form1testview.h"
@@ -12,6 +13,7 @@
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <memory>
 
@@ -49,6 +53,26 @@ bool shows(QWidget* w, QPoint at, const QColor& expected) {
     return close;
 }
 
+// The widget's text as a screen reader reads it line by line: the line at the offset.
+QString readerLineAt(QWidget* widget, int offset) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(widget);
+    if (!box || !box->textInterface())
+        return QStringLiteral("(no text)");
+    int start = 0;
+    int end = 0;
+    return box->textInterface()->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+}
+
+// The controls a screen reader reads first as the option's label.
+QList<QObject*> labelsOf(QWidget* option) {
+    QList<QObject*> labels;
+    const auto relations =
+        QAccessible::queryAccessibleInterface(option)->relations(QAccessible::Label);
+    for (const auto& relation : relations)
+        labels << relation.first->object();
+    return labels;
+}
+
 } // namespace
 
 class Form1Test : public QObject {
@@ -68,6 +92,9 @@ private slots:
     void dragging_data();
     void dragging();
     void keyboardAnswering();
+    void focusFollowsTheTest();
+    void menuKeys_data();
+    void menuKeys();
     void longCaptionWraps();
     void closingOtherWindowsKeepsRunning();
     void questionBoxTextUnchanged();
@@ -192,25 +219,25 @@ void Form1Test::verifyLoadState() {
     // The menus, in order, with the check marks of load.
     const QList<QAction*> bar = w->menuBar()->actions();
     QCOMPARE(bar.size(), 3);
-    QCOMPARE(bar[0]->text(), QStringLiteral("Файл"));
-    QCOMPARE(bar[1]->text(), QStringLiteral("Опции"));
-    QCOMPARE(bar[2]->text(), QStringLiteral("О программе..."));
+    QCOMPARE(shownCaption(bar[0]), QStringLiteral("Файл"));
+    QCOMPARE(shownCaption(bar[1]), QStringLiteral("Опции"));
+    QCOMPARE(shownCaption(bar[2]), QStringLiteral("О программе..."));
     QVERIFY(!bar[2]->menu());
     QCOMPARE(f.File->actions(), (QList<QAction*>{f.open, f.end1}));
-    QCOMPARE(f.open->text(), QStringLiteral("Открыть файл теста"));
-    QCOMPARE(f.end1->text(), QStringLiteral("Выход"));
+    QCOMPARE(shownCaption(f.open), QStringLiteral("Открыть файл теста"));
+    QCOMPARE(shownCaption(f.end1), QStringLiteral("Выход"));
     const QList<QAction*> opts = f.ops->actions();
     QCOMPARE(opts.size(), 4);
     QCOMPARE(opts[0], f.sovet.data());
-    QCOMPARE(f.sovet->text(), QStringLiteral("Показывать совет дня"));
+    QCOMPARE(shownCaption(f.sovet), QStringLiteral("Показывать совет дня"));
     QVERIFY(!f.sovet->isEnabled());
     QVERIFY(!f.sovet->isChecked());
     QCOMPARE(opts[1]->menu(), f.Color.data());
     QCOMPARE(opts[2]->menu(), f.size.data());
     QCOMPARE(opts[3]->menu(), f.mus.data());
-    QCOMPARE(f.Color->title(), QStringLiteral("Цвета"));
-    QCOMPARE(f.size->title(), QStringLiteral("Размер"));
-    QCOMPARE(f.mus->title(), QStringLiteral("Музыка"));
+    QCOMPARE(shownCaption(f.Color->menuAction()), QStringLiteral("Цвета"));
+    QCOMPARE(shownCaption(f.size->menuAction()), QStringLiteral("Размер"));
+    QCOMPARE(shownCaption(f.mus->menuAction()), QStringLiteral("Музыка"));
 
     const struct {
         QAction* item;
@@ -223,13 +250,16 @@ void Form1Test::verifyLoadState() {
         {f.variete, "Variete", false},
     };
     for (const auto& c : choices) {
-        QCOMPARE(c.item->text(), QString::fromUtf8(c.caption));
+        QCOMPARE(shownCaption(c.item), QString::fromUtf8(c.caption));
         QCOMPARE(c.item->isChecked(), c.checked);
     }
-    for (QMenu* menu : {f.File.data(), f.ops.data(), f.Color.data(), f.size.data(), f.mus.data()})
+    // No shortcut keys; every entry has an access key of its own within its menu.
+    for (QWidget* menu :
+         std::initializer_list<QWidget*>{w->menuBar(), f.File, f.ops, f.Color, f.size, f.mus}) {
+        QCOMPARE(accessKeyFaults(menu->actions()), QStringList());
         for (QAction* a : menu->actions())
-            QVERIFY2(a->shortcut().isEmpty() && !a->text().contains(QLatin1Char('&')),
-                     qPrintable(a->text()));
+            QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
+    }
 }
 
 void Form1Test::openExampleTest() {
@@ -476,13 +506,82 @@ void Form1Test::keyboardAnswering() {
     QCOMPARE(f.Text1->toPlainText(), QStringLiteral("Вопрос 2"));
     QCOMPARE(f.testState().score.toNumber(), 40.0);
 
-    // In the question box the keys are the text's.
+    // In the question box the digits and Enter answer as well; other keys edit the box, and
+    // Tab leaves it.
+    f.Text1->setFocus();
+    QTest::keyClick(f.Text1, Qt::Key_Tab);
+    QVERIFY(!f.Text1->hasFocus());
     f.Text1->setFocus();
     QTest::keyClick(f.Text1, Qt::Key_1);
-    QVERIFY(!f.Check1->isChecked());
+    QVERIFY(f.Check1->isChecked() && f.Check1->hasFocus());
+    f.Text1->setFocus();
+    QTest::keyClicks(f.Text1, QStringLiteral("x"));
     QTest::keyClick(f.Text1, Qt::Key_Return);
-    QCOMPARE(f.testState().recordsRead, 3);
-    QVERIFY(f.Text1->toPlainText().contains(QLatin1Char('1')));
+    QCOMPARE(f.testState().recordsRead, 4);
+    QCOMPARE(f.testState().score.toNumber(), 140.0);
+    QCOMPARE(f.Text1->toPlainText(), QStringLiteral("Спасибо за ответы"));
+}
+
+void Form1Test::focusFollowsTheTest() {
+    Form1& f = form();
+    QMainWindow* w = window();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+
+    // A test opened: the keyboard is on the button that starts it.
+    openExampleTest();
+    QVERIFY(f.Command8->hasFocus());
+
+    // Each question: the focus on its first option, not chosen, which names the question
+    // as its label for a screen reader until the focus leaves it.
+    f.Command8->click();
+    QVERIFY(f.Check1->hasFocus() && !f.Check1->isChecked());
+    QCOMPARE(labelsOf(f.Check1), QList<QObject*>{f.Text1.data()});
+    QTest::keyClick(f.Check1, Qt::Key_2);
+    QVERIFY(f.Check2->hasFocus() && f.Check2->isChecked());
+    QVERIFY(labelsOf(f.Check1).isEmpty() && labelsOf(f.Check2).isEmpty());
+    // Also where the focus was on the first option already.
+    QTest::keyClick(f.Check2, Qt::Key_1);
+    f.Command8->click();
+    QVERIFY(f.Check1->hasFocus());
+    QCOMPARE(labelsOf(f.Check1), QList<QObject*>{f.Text1.data()});
+    // A key that answers names no question.
+    QTest::keyClick(f.Check1, Qt::Key_1);
+    QVERIFY(labelsOf(f.Check1).isEmpty());
+
+    // The wrap-up has nothing to choose: the focus is on its text, read whole.
+    f.Text1->setPlainText(QString());
+    f.Command8->click();
+    QVERIFY(f.Text1->hasFocus());
+    QCOMPARE(readerLineAt(f.Text1, 0), QStringLiteral("Спасибо за ответы"));
+
+    // A long question, wrapped on screen, is one line for a screen reader.
+    const QString question = QStringLiteral("Вопрос длиной в несколько строк окна: ") +
+                             QString(QStringLiteral("слово ")).repeated(40);
+    Form1TestView(f).setText1(question);
+    QVERIFY(f.Text1->document()->firstBlock().layout()->lineCount() > 1);
+    QCOMPARE(readerLineAt(f.Text1, 5), question);
+}
+
+void Form1Test::menuKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text"); // the letter typed; Cyrillic, so given as text
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("F10") << int(Qt::Key_F10) << QString() << "Файл";
+    QTest::newRow("Alt+Ф") << 0x424 << "ф"
+                           << "Файл";
+    QTest::newRow("Alt+О") << 0x41e << "о"
+                           << "Опции";
+}
+
+void Form1Test::menuKeys() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QString, opens);
+    QMainWindow* w = window();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(menuOpenedBy(*w, *w->menuBar(), key, text), opens);
 }
 
 void Form1Test::testTakenPressByPress() {

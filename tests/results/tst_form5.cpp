@@ -5,6 +5,7 @@
 #include "support/currentfolder.h"
 #include "support/files.h"
 #include "support/fulldisk.h"
+#include "support/menukeys.h"
 #include "support/modalboxes.h"
 #include "support/printqueue.h"
 #include "support/silentprintserver.h"
@@ -15,6 +16,7 @@
 #include "results/form5.h"
 #include "testfile/questioncountfile.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QFontDatabase>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -73,6 +76,8 @@ private slots:
     void cleanup();
 
     void windowFrame();
+    void menuKeys_data();
+    void menuKeys();
     void loadStep_data();
     void loadStep();
     void fontMenu();
@@ -158,7 +163,18 @@ void TestForm5::windowFrame() {
     QCOMPARE(QRect(form_->insideArea->mapToGlobal(QPoint(0, 0)), form_->insideArea->size()),
              QRect(twips(5790), twips(1965), twips(5685), twips(4770)));
 
-    QCOMPARE(window->focusWidget(), form_->Command1.data());
+    // The keyboard starts on the result, which a screen reader names and reads a paragraph
+    // at a time, however the box wraps it.
+    QCOMPARE(window->focusWidget(), form_->Text1.data());
+    QCOMPARE(form_->Text1->accessibleName(), QStringLiteral("Результат"));
+    const QString result = QString(QStringLiteral("Длинный итог теста. ")).repeated(20);
+    form_->Text1->setPlainText(result + QStringLiteral("\nВторой абзац"));
+    QAccessibleTextInterface* read =
+        QAccessible::queryAccessibleInterface(form_->Text1)->textInterface();
+    QVERIFY(read);
+    int start = 0;
+    int end = 0;
+    QCOMPARE(read->textAtOffset(3, QAccessible::LineBoundary, &start, &end), result + '\n');
     // The focus order among the controls, passing over their inner parts.
     const QList<QWidget*> controls{form_->Text1, form_->Command1, form_->Command3, form_->Command2,
                                    form_->Command4};
@@ -175,6 +191,38 @@ void TestForm5::windowFrame() {
     QVERIFY(form_->Text1->isReadOnly());
     for (QAction* item : form_->mnuEdit->actions())
         QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
+}
+
+void TestForm5::menuKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");  // the letter typed; Cyrillic, so given as text
+    QTest::addColumn<QString>("opens"); // the menu, or the command run
+    QTest::newRow("F10") << int(Qt::Key_F10) << QString() << "Редактирование";
+    QTest::newRow("Alt+А") << 0x410 << "а"
+                           << "Абзац";
+    QTest::newRow("Alt+В") << 0x412 << "в"
+                           << "Выход";
+}
+
+void TestForm5::menuKeys() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QString, opens);
+    int ends = 0;
+    form_->endProgram = [&] { ++ends; };
+    showWith(QStringLiteral("итог"));
+    QWidget* window = form_->window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    QMenuBar* bar = static_cast<QMainWindow*>(window)->menuBar();
+    QCOMPARE(accessKeyFaults(bar->actions()), QStringList());
+    if (opens == QStringLiteral("Выход")) {
+        QTest::sendKeyEvent(QTest::Press, window, Qt::Key(key), text, Qt::AltModifier);
+        QCOMPARE(ends, 1);
+        return;
+    }
+    QCOMPARE(menuOpenedBy(*window, *bar, key, text), opens);
 }
 
 void TestForm5::loadStep_data() {
@@ -388,6 +436,8 @@ void TestForm5::editCommands() {
     form_->Text1->setTextCursor(cursor);
     if (focusOnText)
         form_->Text1->setFocus();
+    else
+        form_->Command1->setFocus();
 
     for (const QString& command : commands.split(QLatin1Char(' '))) {
         if (command == QLatin1String("delete"))

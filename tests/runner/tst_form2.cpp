@@ -122,6 +122,9 @@ private slots:
     void unreadableFolderKeepsLists();
     void hideAndShowKeepEverything();
     void closeBoxStartsAfresh();
+    void screenReaderHearsListsAndCount();
+    void enterInFileListConfirms_data();
+    void enterInFileListConfirms();
 };
 
 void TestForm2::init() {
@@ -493,6 +496,67 @@ void TestForm2::closeBoxStartsAfresh() {
     QCOMPARE(form.Label3->text(), QStringLiteral("0"));
     // What a pick wrote stays on disk.
     QCOMPARE(tempa(), QByteArray(" 2 \r\n"));
+}
+
+void TestForm2::screenReaderHearsListsAndCount() {
+    QVERIFY(writeFile(here_ + "/a.tst", records(5)));
+    QVERIFY(writeFile(here_ + "/b.tst", records(13)));
+    SequentialFiles files;
+    Form2 form(files);
+    form.show();
+    QCOMPARE(form.Dir1->accessibleName(), QStringLiteral("Папки"));
+    QCOMPARE(form.File1->accessibleName(), QStringLiteral("Тесты"));
+
+    // Each pick's entry carries its count as the window shows it, read with the entry.
+    const auto description = [&](const QString& name) {
+        return form.File1->findItems(name, Qt::MatchExactly)
+            .first()
+            ->data(Qt::AccessibleDescriptionRole)
+            .toString();
+    };
+    QVERIFY(pick(form, "a.tst"));
+    QVERIFY(pick(form, "b.tst"));
+    QCOMPARE(description("a.tst"), QStringLiteral("Вопросов 2"));
+    QCOMPARE(description("b.tst"), QStringLiteral("Вопросов 10"));
+}
+
+void TestForm2::enterInFileListConfirms_data() {
+    QTest::addColumn<bool>("picked");
+    QTest::addColumn<bool>("entries");
+    QTest::newRow("the test picked") << true << true;
+    QTest::newRow("the entry under the keyboard, not yet picked") << false << true;
+    QTest::newRow("an empty list") << false << false;
+}
+
+void TestForm2::enterInFileListConfirms() {
+    QFETCH(bool, picked);
+    QFETCH(bool, entries);
+    if (entries) {
+        QVERIFY(writeFile(here_ + "/a.tst", records(4, "a")));
+        QVERIFY(writeFile(here_ + "/b.tst", records(5, "b")));
+    }
+    SequentialFiles files;
+    Form2 form(files);
+    form.show();
+    QSignalSpy opened(&form, &Form2::testOpened);
+    if (picked)
+        QVERIFY(pick(form, "b.tst"));
+    else if (entries)
+        form.File1->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+
+    QTest::keyClick(form.File1, Qt::Key_Return);
+    if (!entries) {
+        QCOMPARE(opened.count(), 0);
+        QVERIFY(form.window()->isVisible());
+        QVERIFY(!files.isOpen(FileNumber::test));
+        return;
+    }
+    // As «Конечно !» does, with the count of the test opened in "tempa".
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(firstFieldOfTest(files), QStringLiteral("b"));
+    QCOMPARE(tempa(), QByteArray(" 2 \r\n"));
+    QCOMPARE(form.Label1->text(), QStringLiteral("b.tst"));
+    QVERIFY(!form.window()->isVisible());
 }
 
 QTEST_MAIN(TestForm2)

@@ -39,7 +39,8 @@ inline QString missingTools(const QStringList& tools) {
     if (missing.isEmpty())
         return {};
     return QStringLiteral("not installed: %1 (packages xvfb openbox xdotool x11-utils xclip "
-                          "at-spi2-core dbus-daemon dbus-bin python3-pyatspi)")
+                          "at-spi2-core dbus-daemon dbus-bin python3-pyatspi orca "
+                          "speech-dispatcher x11-xkb-utils)")
         .arg(missing.join(QStringLiteral(", ")));
 }
 
