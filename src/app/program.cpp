@@ -2,6 +2,7 @@
 
 #include "app/giventest.h"
 #include "platform/desktop/userfolder.h"
+#include "platform/widgets/accesskeycues.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +40,7 @@ Program::Program(ProgramSetup setup)
     // The program ends only through end(). The main window is a tool window, which Qt does
     // not count, so closing the about box or the lookup window would otherwise quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    underlineAccessKeysWhileAltHeld();
     // The windows that show on top of the main window come last, so they go first at the end.
     windows_ = {&about_, &lookup_, &results_, &chooser_, &form1_};
     // Every other window is opened from the main window: the chooser and the about box stand
