@@ -4,6 +4,7 @@
 #include "platform/files/sequentialfiles.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <array>
 #include <cstring>
 
@@ -183,6 +184,19 @@ bool scanField(InputFile& in, RawField& field, bool keepBytes) {
     return true;
 }
 
+// A byte-order mark at the very start of the file says how it is encoded and was passed over
+// when it was opened; anywhere else it is a character like any other. QString::fromUtf8
+// drops one at the start of every piece it decodes, and each field is decoded on its own, so
+// a field that begins with one is decoded by a decoder told to keep it.
+QString decodeField(const QByteArray& bytes, InputFile& in) {
+    if (bytes.startsWith(utf8Bom) && in.encoding() == TextEncoding::Utf8) {
+        QStringDecoder keepingMarks(QStringConverter::Encoding::Utf8,
+                                    QStringConverter::Flag::ConvertInitialBom);
+        return keepingMarks.decode(bytes);
+    }
+    return in.decode(bytes);
+}
+
 } // namespace
 
 bool readRawField(InputFile& in, RawField& field, FieldBytes bytes) {
@@ -191,13 +205,13 @@ bool readRawField(InputFile& in, RawField& field, FieldBytes bytes) {
 
 FieldValue valueOf(const RawField& field, InputFile& in) {
     if (field.quoted)
-        return FieldValue::text(in.decode(field.bytes));
+        return FieldValue::text(decodeField(field.bytes, in));
     if (field.bytes.isEmpty())
         return FieldValue();
     const char* data = field.bytes.constData();
     if (const auto number = parseDecimal(data, data + field.bytes.size()))
         return FieldValue::number(*number);
-    return FieldValue::text(in.decode(field.bytes));
+    return FieldValue::text(decodeField(field.bytes, in));
 }
 
 std::optional<FieldValue> readField(InputFile& in) {

@@ -170,6 +170,15 @@ void TestFieldReader::decoding_data() {
         << QByteArray(utf8Bom) + word.toUtf8() << QStringList{"T " + word};
     QTest::newRow("BOM before a quote")
         << QByteArray(utf8Bom) + "\"" + word.toUtf8() + "\"" << QStringList{"T " + word};
+    // Only the file's first mark says how it is encoded; any other is a character of its field.
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("BOM inside the quotes")
+        << QByteArray(utf8Bom) + "\"" + utf8Bom + word.toUtf8() + "\""
+        << QStringList{"T " + mark + word};
+    QTest::newRow("two BOMs") << QByteArray(utf8Bom) + utf8Bom + word.toUtf8()
+                              << QStringList{"T " + mark + word};
+    QTest::newRow("BOM starting a later field")
+        << word.toUtf8() + "," + utf8Bom + "1" << QStringList{"T " + word, "T " + mark + "1"};
     // The choice is made for the whole file, not field by field.
     QTest::newRow("utf-8 look-alike, then windows-1251")
         << bytes("\xd0\xb8,\xce\xf2\xe2\xe5\xf2") << QStringList{"T Рё", "T " + word};

@@ -2,10 +2,10 @@
 // random answers and each result's share, and which record scores which answer. Small tests
 // are checked against every way of answering them.
 
+#include "testfile/formatrules.h"
 #include "testfile/randomtotals.h"
 #include "testfile/reachabletotals.h"
 #include "testfile/scorebands.h"
-#include "testfile/scoreshift.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "nearmarker.h"
 #include "platform/files/inputfile.h"
 #include "testfile/fieldreader.h"
-#include "testfile/scoreshift.h"
+#include "testfile/formatrules.h"
 #include "testfile/testrecord.h"
 #include "wording.h"
 
@@ -96,13 +96,16 @@ private:
             return false;
         switch (kind) {
         case RecordKind::Header:
-            return number >= 3;
+            return number >= RecordField::bandLimit(1);
         case RecordKind::Closing:
-            return number <= 5;
+            return number <= RecordField::resultText(RecordField::resultTexts);
         case RecordKind::QuestionOrWrapUp:
             break;
         }
-        return number % 2 == 1;
+        for (int option = 1; option <= RecordField::options; ++option)
+            if (number == RecordField::optionScore(option))
+                return true;
+        return false;
     }
 
     const RawField& field(int number) const { return fields_[static_cast<size_t>(number - 1)]; }
@@ -128,22 +131,23 @@ private:
 
     void afterClosing() {
         if (scan_.firstAfterClosing < 0)
-            scan_.firstAfterClosing = field(1).contentStart;
+            scan_.firstAfterClosing = field(RecordField::kind).contentStart;
         ++scan_.recordsAfterClosing;
     }
 
     void header() {
         if (scan_.records != 1)
-            findings_.add(field(1).contentStart, [&] {
+            findings_.add(field(RecordField::kind).contentStart, [&] {
                 return QStringLiteral("запись %1 — заголовок «Ответ», а он должен быть первой "
                                       "записью; границы баллов будут заменены посреди теста")
                     .arg(scan_.records);
             });
-        scan_.headerOffset = field(1).contentStart;
-        double limits[5] = {};
-        for (int i = 3; i <= 7; ++i) {
+        scan_.headerOffset = field(RecordField::kind).contentStart;
+        double limits[RecordField::bandLimits] = {};
+        for (int limit = 1; limit <= RecordField::bandLimits; ++limit) {
+            const int i = RecordField::bandLimit(limit);
             const FieldValue v = value(i);
-            limits[i - 3] = v.toNumber();
+            limits[limit - 1] = v.toNumber();
             if (!readsAsNumber(v))
                 findings_.add(field(i).contentStart, [&] {
                     return QStringLiteral("заголовок, поле %1: граница баллов %2 не число")
@@ -156,11 +160,13 @@ private:
 
     void closing() {
         scan_.closed = true;
-        for (int i = 0; i < 4; ++i) {
-            scan_.resultTexts[i] = value(i + 2).toText();
-            if (scan_.resultTexts[i].trimmed().isEmpty())
-                findings_.add(field(i + 2).contentStart, [&] {
-                    return QStringLiteral("итоговая запись: текст результата %1 пуст").arg(i + 1);
+        for (int result = 1; result <= RecordField::resultTexts; ++result) {
+            const int i = RecordField::resultText(result);
+            QString& text = scan_.resultTexts[result - 1];
+            text = value(i).toText();
+            if (text.trimmed().isEmpty())
+                findings_.add(field(i).contentStart, [&] {
+                    return QStringLiteral("итоговая запись: текст результата %1 пуст").arg(result);
                 });
         }
         if (explain_)
@@ -169,19 +175,19 @@ private:
 
     // `answer`: the question whose options this record's scores count for.
     void question(int answer) {
-        if (const QString* marker = nearlyMatchedMarker(field(1), in_))
-            findings_.add(field(1).contentStart, [&] {
+        if (const QString* marker = nearlyMatchedMarker(field(RecordField::kind), in_))
+            findings_.add(field(RecordField::kind).contentStart, [&] {
                 return QStringLiteral("запись %1: поле 1 %2 похоже на метку %3, но не совпадает "
                                       "с ней точно (регистр, пробелы или кавычки); программа "
                                       "примет запись за вопрос")
                     .arg(scan_.records)
-                    .arg(quoteShort(value(1).toText()), quoteShort(*marker));
+                    .arg(quoteShort(value(RecordField::kind).toText()), quoteShort(*marker));
             });
-        std::array<double, 3> scores{};
-        for (int option = 0; option < 3; ++option) {
-            const int number = 3 + 2 * option;
+        std::array<double, RecordField::options> scores{};
+        for (int option = 1; option <= RecordField::options; ++option) {
+            const int number = RecordField::optionScore(option);
             const FieldValue v = value(number);
-            scores[static_cast<size_t>(option)] = v.toNumber();
+            scores[static_cast<size_t>(option - 1)] = v.toNumber();
             if (v.isText() && !readsAsNumber(v))
                 findings_.add(field(number).contentStart, [&] {
                     return QStringLiteral("запись %1, поле %2: оценка %3 не число; в сумме она "
@@ -202,8 +208,9 @@ private:
         ExplainedQuestion scored = shown_;
         scored.number = answer;
         scored.scores = scores;
-        for (int option = 0; option < 3; ++option)
-            scored.scoreOffsets[static_cast<size_t>(option)] = field(3 + 2 * option).contentStart;
+        for (int option = 1; option <= RecordField::options; ++option)
+            scored.scoreOffsets[static_cast<size_t>(option - 1)] =
+                field(RecordField::optionScore(option)).contentStart;
         Explanation& e = scan_.explanation;
         if (answer != ScoreShift::beforeStart) {
             e.questions.append(scored);
@@ -211,14 +218,14 @@ private:
             e.scoresBeforeStart = true;
             e.beforeStart = scored;
             e.beforeStart.number = 1;
-            e.beforeStart.textOffset = field(1).contentStart;
-            e.beforeStart.text = shortText(value(1).toText());
+            e.beforeStart.textOffset = field(RecordField::kind).contentStart;
+            e.beforeStart.text = shortText(value(RecordField::kind).toText());
         }
         // This record's own options are scored by the next one.
         shown_ = {};
         shown_.number = answer + 1;
-        shown_.textOffset = field(1).contentStart;
-        shown_.text = shortText(value(1).toText());
+        shown_.textOffset = field(RecordField::kind).contentStart;
+        shown_.text = shortText(value(RecordField::kind).toText());
     }
 
     const QString& path_;
