@@ -40,6 +40,26 @@ QByteArray fiveQuestions(const char* limits) {
     return cp1251(out.constData());
 }
 
+// Two questions whose fractional scores the program adds with rounding: 0.7 + 0.1 comes to
+// 0.7999999999999999, below the limit 0.8 that the decimal total reaches.
+const char* const roundedTest = "\"Ответ\",0,0.8,0.8,2,2,3\r\n"
+                                "\"Q1\",a,0,b,0,c,0\r\n"
+                                "\"Q2\",a,0.7,b,0,c,0\r\n"
+                                "\"W\",,0.1,,0,,0.8\r\n"
+                                "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n";
+
+// Questions scoring 0, 0.1 × 3^k or 0.2 × 3^k reach every total on the step 0.1 up to
+// 0.1 × (3^11 - 1): far too many to follow the program's rounding of one by one.
+QByteArray manyFractionalTotals() {
+    QByteArray out = "\"Ответ\",0,10,10,20,20,30\r\n\"Q1\",a,0,b,0,c,0\r\n";
+    for (int k = 0, power = 1; k < 11; ++k, power *= 3)
+        out += "\"Q\",a,0,b," + QByteArray::number(power / 10) + "." +
+               QByteArray::number(power % 10) + ",c," + QByteArray::number(power / 5) + "." +
+               QByteArray::number(power % 5 * 2) + "\r\n";
+    out += "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n";
+    return cp1251(out.constData());
+}
+
 // The two-question example of the authors' guide.
 const char* const guideExample =
     "\"Ответ\",0,6,6,12,12,17\r\n"
@@ -59,6 +79,7 @@ private slots:
     void bandMapping();
     void cutShortClosingKeepsFieldsBefore();
     void shares();
+    void roundedTotals();
     void percentText_data();
     void percentText();
     void explanation_data();
@@ -142,6 +163,15 @@ void CheckerTest::findings_data() {
         << QByteArray(cleanTest).replace("\"Теперь можно нажать Ответ\"",
                                          "\"ТЕПЕРЬ МОЖНО  НАЖАТЬ ОТВЕТ\"")
         << QStringLiteral("похоже на метку") << 5;
+    QTest::newRow("total just below a limit")
+        << cp1251(roundedTest)
+        << QStringLiteral("сумма 0.8 в программе выходит 0.7999999999999999 (дробные баллы "
+                          "складываются с округлением): программа выберет результат 1, хотя "
+                          "сумма 0.8 по границам даёт результат 2")
+        << 0;
+    QTest::newRow("rounding too long to follow")
+        << manyFractionalTotals()
+        << QStringLiteral("граница 10 — сумма, которую можно набрать, а дробные баллы") << 0;
     QTest::newRow("result nearly never")
         << fiveQuestions("1,1,5,5,10")
         << QStringLiteral("результат 4 почти никому не выпадет: 0,4 % при случайных ответах") << 0;
@@ -227,6 +257,23 @@ void CheckerTest::shares() {
     QVERIFY(!approximate.chances.exact);
     QVERIFY(
         formatReport(QStringLiteral("t"), approximate).contains(QStringLiteral("приближённые")));
+}
+
+// The list of totals and the shares follow the program's rounded sums: 0.7 + 0.1 gives
+// result 1, so that 6 of the 9 random answers do, not 5.
+void CheckerTest::roundedTotals() {
+    const CheckReport report = checkTestFile(write(cp1251(roundedTest)));
+    QList<std::tuple<double, double, int>> got;
+    for (const TotalsResult& t : report.totals)
+        got.append({t.from, t.to, t.result});
+    const QList<std::tuple<double, double, int>> expected = {
+        {0, 0.1, 1}, {0.7, 0.7999999999999999, 1}, {0.8, 0.8, 2}, {1.5, 1.5, 2}};
+    QCOMPARE(got, expected);
+    QCOMPARE(report.maximumTotal, 1.5);
+    QCOMPARE(report.shares[1], 6 / 9.);
+    QCOMPARE(report.shares[2], 3 / 9.);
+    QVERIFY(formatReport(QStringLiteral("t"), report)
+                .contains(QStringLiteral("t:   0.7…0.7999999999999999 → результат 1 «r1»\n")));
 }
 
 void CheckerTest::percentText_data() {

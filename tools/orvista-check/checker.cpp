@@ -2,6 +2,7 @@
 
 #include "findinglist.h"
 #include "platform/files/inputfile.h"
+#include "roundedtotals.h"
 #include "testfile/reachabletotals.h"
 #include "testfile/scorebands.h"
 #include "testfile/testrecord.h"
@@ -10,6 +11,7 @@
 #include "wording.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace orvista {
@@ -37,6 +39,7 @@ void describeRecords(const TestScan& scan, CheckReport& report) {
     report.recordCount = scan.records;
     report.questionCount = questionCountOf(scan.records);
     report.layout = scan.layout;
+    report.closed = scan.closed;
     report.bands = scan.bands;
     for (int i = 0; i < 4; ++i)
         report.resultTexts[i] = scan.resultTexts[i];
@@ -74,15 +77,76 @@ void checkLimits(const TestScan& scan, FindingList& findings) {
         });
 }
 
+QString programsChoice(int result) {
+    return result == 0 ? QStringLiteral("программа не выберет ни одного результата")
+                       : QStringLiteral("программа выберет результат %1").arg(result);
+}
+
+QString bandsChoice(double total, int result) {
+    return result == 0
+               ? QStringLiteral("сумма %1 по границам не даёт ни одного").arg(formatNumber(total))
+               : QStringLiteral("сумма %1 по границам даёт результат %2")
+                     .arg(formatNumber(total))
+                     .arg(result);
+}
+
+// Totals that the program's sum of fractional scores takes just across a limit.
+void reportFlips(const QList<RoundedFlip>& flips, FindingList& findings) {
+    for (const RoundedFlip& f : flips)
+        findings.add(-1, [&] {
+            return QStringLiteral("сумма %1 в программе выходит %2 (дробные баллы складываются с "
+                                  "округлением): %3, хотя %4")
+                .arg(formatNumber(f.decimal), formatNumber(f.program),
+                     programsChoice(f.programResult), bandsChoice(f.decimal, f.decimalResult));
+        });
+}
+
+// Where the program's rounding could not be followed, a limit that is itself a reachable
+// total is where it may matter.
+void reportUnfollowedRounding(const CheckReport& report, double step, FindingList& findings) {
+    const ScoreBands& b = report.bands;
+    for (const double limit :
+         {b.band1Upper, b.band2Lower, b.band2Upper, b.band3Lower, b.band3Upper}) {
+        const bool reached =
+            std::any_of(report.totals.begin(), report.totals.end(), [&](const TotalsResult& t) {
+                const double k = (limit - t.from) / step;
+                return limit >= t.from && limit <= t.to && std::abs(k - std::round(k)) < 1e-9;
+            });
+        if (reached) {
+            findings.add(-1, [&] {
+                return QStringLiteral("граница %1 — сумма, которую можно набрать, а дробные баллы "
+                                      "программа складывает с округлением, и для этого теста его "
+                                      "не проследить: сумма может выйти чуть меньше границы и "
+                                      "выбрать другой результат")
+                    .arg(formatNumber(limit));
+            });
+            return;
+        }
+    }
+}
+
 // Every total a person can reach, with the result each selects.
 void mapReachableTotals(const TestScan& scan, CheckReport& report, FindingList& findings) {
-    report.minimumTotal = scan.reachable.minimum();
-    report.maximumTotal = scan.reachable.maximum();
-    const auto ranges = scan.reachable.ranges();
+    const ReachableTotals& reachable = scan.totals.reachable();
+    report.minimumTotal = reachable.minimum();
+    report.maximumTotal = reachable.maximum();
+    const auto ranges = reachable.ranges();
     if (!ranges)
         return;
     report.totalsKnown = true;
-    report.totals = totalsByResult(*ranges, scan.reachable.step(), scan.bands);
+    const RoundedTotals& rounded = scan.totals.roundedReachable();
+    if (scan.totals.rounds() && !rounded.gaveUp()) {
+        QList<RoundedFlip> flips;
+        report.totals =
+            roundedTotalsByResult(rounded.totals(), reachable.step(), scan.bands, flips);
+        report.minimumTotal = rounded.totals().front().first;
+        report.maximumTotal = rounded.totals().back().first;
+        reportFlips(flips, findings);
+    } else {
+        report.totals = totalsByResult(*ranges, reachable.step(), scan.bands);
+        if (scan.totals.rounds())
+            reportUnfollowedRounding(report, reachable.step(), findings);
+    }
 
     bool selected[5] = {};
     for (const TotalsResult& t : report.totals) {
@@ -102,12 +166,24 @@ void mapReachableTotals(const TestScan& scan, CheckReport& report, FindingList& 
                 -1, QStringLiteral("результат %1 не выбирается ни при какой сумме баллов").arg(r));
 }
 
+// The share of each result among random answers, from the program's own sums.
+std::array<double, 5> roundedShares(const RoundedTotals& rounded, const ScoreBands& bands) {
+    std::array<double, 5> shares{};
+    for (const auto& [total, chance] : rounded.totals())
+        shares[static_cast<size_t>(selectedResult(total, bands))] += chance;
+    return shares;
+}
+
 // How often each result comes up when every question is answered at random.
 void mapRandomAnswers(TestScan& scan, CheckReport& report, FindingList& findings) {
+    const RandomTotals& random = scan.totals.random();
+    const RoundedTotals& rounded = scan.totals.roundedRandom();
     report.sharesKnown = true;
-    report.scoredQuestions = scan.random.questions();
-    report.chances = scan.random.chances();
-    report.shares = resultShares(report.chances, scan.bands);
+    report.scoredQuestions = random.questions();
+    report.chances = random.chances();
+    report.shares = scan.totals.rounds() && !rounded.gaveUp()
+                        ? roundedShares(rounded, scan.bands)
+                        : resultShares(report.chances, scan.bands);
     for (int r = 1; r <= 4; ++r) {
         const double share = report.shares[static_cast<size_t>(r)];
         // A result no total selects has its finding already.

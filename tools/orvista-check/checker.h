@@ -50,6 +50,7 @@ struct CheckReport {
     int recordCount = 0;
     int questionCount = -3;
     QString layout;          // the records in order, as a phrase
+    bool closed = false;     // a closing record was read: the program shows a result
     QList<Finding> findings; // in file order, at most `findingLimit` kept
     qint64 findingsLeftOut = 0;
     ScoreBands bands;

@@ -197,9 +197,7 @@ private:
                         .arg(quoteShort(v.toText()));
                 });
         }
-        scan_.reachable.addRecord(scores[0], scores[1], scores[2]);
-        if (answer != ScoreShift::beforeStart)
-            scan_.random.addQuestion(scores[0], scores[1], scores[2]);
+        scan_.totals.addRecord(answer, scores);
         if (explain_)
             explainScores(answer, scores);
     }

@@ -3,8 +3,7 @@
 // needs of the whole file is gathered, and the findings of single records made on the way.
 
 #include "checker.h"
-#include "testfile/randomtotals.h"
-#include "testfile/reachabletotals.h"
+#include "programtotals.h"
 #include "testfile/scorebands.h"
 
 #include <QString>
@@ -23,9 +22,8 @@ struct TestScan {
     QString resultTexts[4];
     qint64 recordsAfterClosing = 0;
     qint64 firstAfterClosing = -1;
-    ReachableTotals reachable; // with no option chosen, and before the start, counted too
-    RandomTotals random;       // every question answered
-    Explanation explanation;   // when asked for; offsets only
+    ProgramTotals totals;
+    Explanation explanation; // when asked for; offsets only
 };
 
 // `in` is open on the file at `path`, at its start.
