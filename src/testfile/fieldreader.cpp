@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -65,15 +66,31 @@ void appendBytes(QByteArray& out, const char* p, qsizetype n) {
     std::memcpy(out.data() + old, p, static_cast<size_t>(n));
 }
 
-// Collects (when `out` is given) the bytes up to the closing quote and consumes the quote.
-void scanQuoted(InputFile& in, QByteArray* out) {
+// Where a field's bytes go as they are scanned: into `out` (when given) up to
+// fieldByteLimit, the rest only counted.
+class FieldBytesKept {
+public:
+    explicit FieldBytesKept(QByteArray* out) : out_(out) {}
+    void add(const char* p, qsizetype n) {
+        if (out_)
+            appendBytes(*out_, p, std::min(n, std::max<qsizetype>(fieldByteLimit - length_, 0)));
+        length_ += n;
+    }
+    bool overlong() const { return length_ > fieldByteLimit; }
+
+private:
+    QByteArray* out_;
+    qint64 length_ = 0;
+};
+
+// Collects the bytes up to the closing quote and consumes the quote.
+void scanQuoted(InputFile& in, FieldBytesKept& kept) {
     for (;;) {
         const char* p = in.begin();
         const qsizetype n = in.available();
         const void* quote = std::memchr(p, '"', static_cast<size_t>(n));
         const qsizetype len = quote ? static_cast<const char*>(quote) - p : n;
-        if (out)
-            appendBytes(*out, p, len);
+        kept.add(p, len);
         in.consume(len);
         if (quote) {
             in.consume(1);
@@ -84,16 +101,15 @@ void scanQuoted(InputFile& in, QByteArray* out) {
     }
 }
 
-// Collects (when `out` is given) the bytes up to the field's terminator and consumes it.
-// True when the terminator was a line end.
-bool scanToTerminator(InputFile& in, QByteArray* out) {
+// Collects the bytes up to the field's terminator and consumes it. True when the terminator
+// was a line end.
+bool scanToTerminator(InputFile& in, FieldBytesKept& kept) {
     for (;;) {
         const char* p = in.begin();
         const char* e = in.end();
         while (p < e && !stopTable[static_cast<unsigned char>(*p)])
             ++p;
-        if (out)
-            appendBytes(*out, in.begin(), p - in.begin());
+        kept.add(in.begin(), p - in.begin());
         in.consume(p - in.begin());
         if (p < e)
             return consumeTerminator(in);
@@ -128,6 +144,9 @@ bool scanFieldInBuffer(InputFile& in, RawField& field, bool keepBytes) {
     // A CR at the end of the buffer may be the first half of CR LF.
     if (stop == end || (*stop == '\r' && stop + 1 == end))
         return false;
+    // A field longer than the limit is cut by the steps below.
+    if (stop - text > fieldByteLimit)
+        return false;
     if (!textEnd) {
         textEnd = stop;
         while (textEnd > text && isBlank(textEnd[-1]))
@@ -138,6 +157,7 @@ bool scanFieldInBuffer(InputFile& in, RawField& field, bool keepBytes) {
     field.first = *content;
     field.quoted = *content == '"';
     field.endsLine = *stop != ',';
+    field.overlong = false;
     if (keepBytes) {
         field.bytes.resize(textEnd - text);
         std::memcpy(field.bytes.data(), text, static_cast<size_t>(textEnd - text));
@@ -157,6 +177,7 @@ bool scanField(InputFile& in, RawField& field, bool keepBytes) {
         return true;
     field.bytes.resize(0);
     field.quoted = false;
+    field.overlong = false;
     field.start = in.position();
     const bool more = skipLeadingBlanks(in);
     field.contentStart = in.position();
@@ -165,16 +186,19 @@ bool scanField(InputFile& in, RawField& field, bool keepBytes) {
     if (!more)
         return true; // only blanks up to the end of the file: an empty field
     field.first = *in.begin();
-    QByteArray* out = keepBytes ? &field.bytes : nullptr;
+    FieldBytesKept kept(keepBytes ? &field.bytes : nullptr);
     if (*in.begin() == '"') {
         field.quoted = true;
         in.consume(1);
-        scanQuoted(in, out);
+        scanQuoted(in, kept);
+        field.overlong = kept.overlong();
         // What follows the closing quote up to the terminator is not part of the text.
-        field.endsLine = scanToTerminator(in, nullptr);
+        FieldBytesKept nothing(nullptr);
+        field.endsLine = scanToTerminator(in, nothing);
         return true;
     }
-    field.endsLine = scanToTerminator(in, out);
+    field.endsLine = scanToTerminator(in, kept);
+    field.overlong = kept.overlong();
     if (keepBytes) {
         qsizetype len = field.bytes.size();
         while (len > 0 && isBlank(field.bytes[len - 1]))

@@ -9,6 +9,8 @@
 //  - Any other field runs to the next comma or line end: a number when it reads as one by
 //    parseDecimal (so "1e3" and "0x10" are texts), empty when nothing is in it, else a text.
 //  - Reading at the end of the file fails.
+//  - Of a field longer than fieldByteLimit bytes only the first fieldByteLimit are kept; the
+//    rest is passed over up to the field's end.
 
 #include "testfile/fieldvalue.h"
 
@@ -20,6 +22,12 @@ namespace orvista {
 
 class InputFile;
 class SequentialFiles;
+
+// The most bytes of one field the reader keeps. A text box shows at most textCapacity
+// (32,768) characters, which take at most 128 KiB even in UTF-8; a megabyte keeps every
+// character any box can show with room to spare, while a file that is one huge line (a log,
+// a binary) costs a few megabytes to read instead of its whole size, twice over once decoded.
+inline constexpr qsizetype fieldByteLimit = 1024 * 1024;
 
 // Reads the next field; nullopt at the end of the file (nothing left to read) or when the
 // file cannot be read further.
@@ -34,6 +42,7 @@ struct RawField {
     qint64 contentStart = 0; // ... and after the leading blanks
     char first = 0;          // the byte there; 0 at the end of the file
     bool endsLine = false;   // ended by a line end (not a comma or the end of the file)
+    bool overlong = false;   // its text ran past fieldByteLimit: `bytes` holds only the start
 };
 enum class FieldBytes { Kept, Dropped };
 // The next field, as readField would read it; false where readField gives nullopt, and

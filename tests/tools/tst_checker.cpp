@@ -4,6 +4,9 @@
 #include "checker.h"
 #include "report.h"
 #include "support/ansibytes.h"
+#include "support/files.h"
+#include "support/peakmemory.h"
+#include "support/sparsefile.h"
 #include "textpositions.h"
 #include "wording.h"
 
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +94,7 @@ private slots:
     void samplesAreClean();
     void commandLine();
     void largeFile();
+    void overlongLine();
 
 private:
     QTemporaryDir dir_;
@@ -454,6 +459,32 @@ void CheckerTest::largeFile() {
     QCOMPARE(report.recordCount, n + 2);
     QVERIFY(report.totalsKnown);
     QCOMPARE(report.maximumTotal, 3.0 * n);
+}
+
+// A question that is one line of a gigabyte: the checker keeps the start of it, says where
+// the field is and stays small, under a cap on its memory that reading the line whole breaks.
+void CheckerTest::overlongLine() {
+    constexpr qint64 lineBytes = qint64(1) << 30;
+    constexpr rlim_t addressSpaceCap = rlim_t(1) << 30;
+    constexpr long peakLimitKib = 100 * 1024;
+    const QString path = dir_.filePath(QStringLiteral("huge.tst"));
+    const auto removeAfter = qScopeGuard([&] { QFile::remove(path); });
+    QVERIFY(testsupport::writeSparseFile(path, cp1251("\"Ответ\",0,1,1,2,2,3\r\n\"Вопрос "),
+                                         lineBytes,
+                                         cp1251("\",a,1,b,2,c,3\r\n\"W\",,0,,1,,2\r\n\"Теперь "
+                                                "можно нажать Ответ\",r1,r2,r3,r4,,\r\n")));
+
+    const QString output = dir_.filePath(QStringLiteral("huge.txt"));
+    const testsupport::ChildOutcome run = testsupport::runProgramCapped(
+        addressSpaceCap, QStringLiteral(ORVISTA_PROGRAM_DIR "/orvista-check"), {path}, output);
+    const QString said = QString::fromUtf8(testsupport::readFile(output).value_or(QByteArray()));
+    QCOMPARE(run.exitStatus, 1);
+    QVERIFY2(said.contains(QStringLiteral("huge.tst:2:1: замечание: запись 2, поле 1 длиннее "
+                                          "1\u00a0048\u00a0576 байт")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("записей 4, вопросов 1")), qPrintable(said));
+    if (!testsupport::underAddressSanitizer)
+        QVERIFY2(run.peakKib < peakLimitKib, qPrintable(QString::number(run.peakKib)));
 }
 
 QTEST_MAIN(CheckerTest)

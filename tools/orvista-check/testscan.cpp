@@ -9,6 +9,7 @@
 #include "testfile/testrecord.h"
 #include "wording.h"
 
+#include <QLocale>
 #include <array>
 #include <optional>
 
@@ -77,6 +78,14 @@ private:
                 break;
             if (read == 0 && !scan_.closed)
                 kind = kindOfField(f, in_);
+            if (f.overlong)
+                findings_.add(f.contentStart, [&] {
+                    return QStringLiteral("запись %1, поле %2 длиннее %3 байт: программа возьмёт "
+                                          "только его начало, остальное пропустит")
+                        .arg(scan_.records)
+                        .arg(read + 1)
+                        .arg(QLocale(QLocale::Russian).toString(qint64(fieldByteLimit)));
+                });
             // A line with nothing on it, not even blanks, is one empty field.
             if (lineStart_ && (f.first == '\r' || f.first == '\n') && f.contentStart == f.start)
                 findings_.add(f.start, QStringLiteral("пустая строка: это пустое поле, и все "
