@@ -10,9 +10,9 @@
 #include "platform/files/sequentialfiles.h"
 #include "runner/testpress.h"
 #include "runner/teststate.h"
+#include "scorestep.h"
 #include "testfile/filenumbers.h"
 #include "testfile/formatrules.h"
-#include "testfile/scorestep.h"
 #include "testfile/testrecord.h"
 
 #include <QByteArray>

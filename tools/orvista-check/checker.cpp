@@ -3,7 +3,7 @@
 #include "findinglist.h"
 #include "platform/files/inputfile.h"
 #include "roundedtotals.h"
-#include "testfile/reachabletotals.h"
+#include "reachabletotals.h"
 #include "testfile/scorebands.h"
 #include "testfile/testrecord.h"
 #include "testscan.h"

@@ -4,8 +4,8 @@
 // which result, and how often each result comes up when the questions are answered at
 // random.
 
-#include "testfile/randomtotals.h"
-#include "testfile/reachabletotals.h"
+#include "randomtotals.h"
+#include "reachabletotals.h"
 #include "testfile/scorebands.h"
 
 #include <QList>

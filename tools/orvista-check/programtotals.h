@@ -4,9 +4,9 @@
 // first score that a double cannot hold exactly, the same totals as the program's own
 // additions reach them.
 
+#include "randomtotals.h"
+#include "reachabletotals.h"
 #include "roundedtotals.h"
-#include "testfile/randomtotals.h"
-#include "testfile/reachabletotals.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "roundedtotals.h"
 
-#include "testfile/scorestep.h"
+#include "scorestep.h"
 
 #include <algorithm>
 #include <cmath>

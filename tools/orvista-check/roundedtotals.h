@@ -5,7 +5,7 @@
 // decimal total reaches. Followed value by value, with the program's additions in its order,
 // while there are few enough of them.
 
-#include "testfile/reachabletotals.h"
+#include "reachabletotals.h"
 #include "testfile/scorebands.h"
 
 #include <QList>

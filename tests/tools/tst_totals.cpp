@@ -2,9 +2,9 @@
 // random answers and each result's share, and which record scores which answer. Small tests
 // are checked against every way of answering them.
 
+#include "randomtotals.h"
+#include "reachabletotals.h"
 #include "testfile/formatrules.h"
-#include "testfile/randomtotals.h"
-#include "testfile/reachabletotals.h"
 #include "testfile/scorebands.h"
 
 #include <QRandomGenerator>

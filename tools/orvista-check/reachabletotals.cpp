@@ -1,6 +1,6 @@
-#include "testfile/reachabletotals.h"
+#include "reachabletotals.h"
 
-#include "testfile/scorestep.h"
+#include "scorestep.h"
 
 #include <algorithm>
 #include <cmath>

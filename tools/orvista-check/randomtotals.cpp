@@ -1,7 +1,7 @@
-#include "testfile/randomtotals.h"
+#include "randomtotals.h"
 
-#include "testfile/reachabletotals.h"
-#include "testfile/scorestep.h"
+#include "reachabletotals.h"
+#include "scorestep.h"
 
 #include <algorithm>
 #include <cmath>
