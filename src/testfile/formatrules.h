@@ -4,26 +4,57 @@
 // and how records count into questions. Both call these and keep no copy of their own, so
 // that what the checker tells an author is what the program will do.
 
+#include "testfile/fieldreader.h"
+
 #include <QString>
+#include <string_view>
 
 namespace orvista {
 
 class InputFile;
-struct RawField;
 
 // The marker texts of field 1, compared exactly: every character, case distinguished.
-inline const QString headerMarker = QStringLiteral("Ответ");
-inline const QString closingMarker = QStringLiteral("Теперь можно нажать Ответ");
+inline constexpr std::u8string_view headerMarkerUtf8 = u8"Ответ";
+inline constexpr std::u8string_view closingMarkerUtf8 = u8"Теперь можно нажать Ответ";
+inline const QString headerMarker = QString::fromUtf8(
+    reinterpret_cast<const char*>(headerMarkerUtf8.data()), qsizetype(headerMarkerUtf8.size()));
+inline const QString closingMarker = QString::fromUtf8(
+    reinterpret_cast<const char*>(closingMarkerUtf8.data()), qsizetype(closingMarkerUtf8.size()));
 
 enum class RecordKind { Header, Closing, QuestionOrWrapUp };
 
 // The kind of a record by field 1 as text (empty gives the empty text, a number its decimal
 // form): the header marker, the closing marker or anything else.
 RecordKind kindOfText(const QString& field1);
-// The same for field 1 as read but not yet given its value: decided by kindOfText on the
-// field's decoded text, and fast for the many fields that cannot be a marker, so that a
-// question's text need not be decoded to be told from a marker.
-RecordKind kindOfField(const RawField& field1, InputFile& in);
+
+namespace markerBytes {
+
+// Each character of the markers takes one byte in Windows-1251 and two in UTF-8, a blank one
+// in both; and each byte of a field decodes to a character of its own (a malformed one to
+// U+FFFD). So a field of another length in bytes than a marker's decodes to no marker.
+constexpr qsizetype inWindows1251(std::u8string_view utf8) {
+    qsizetype characters = 0;
+    for (const char8_t c : utf8)
+        characters += (c & 0xC0) != 0x80;
+    return characters;
+}
+constexpr bool markerLength(qsizetype bytes) {
+    return bytes == inWindows1251(headerMarkerUtf8) || bytes == inWindows1251(closingMarkerUtf8) ||
+           bytes == qsizetype(headerMarkerUtf8.size()) ||
+           bytes == qsizetype(closingMarkerUtf8.size());
+}
+RecordKind kindOfMarkerLengthField(const RawField& field1, InputFile& in);
+
+} // namespace markerBytes
+
+// The kind of a record by field 1 as read but not yet given its value: decided by kindOfText
+// on the field's decoded text, and at once for the many fields that cannot be a marker, so
+// that a question's text need not be decoded to be told from a marker.
+inline RecordKind kindOfField(const RawField& field1, InputFile& in) {
+    if (!markerBytes::markerLength(field1.bytes.size()))
+        return RecordKind::QuestionOrWrapUp;
+    return markerBytes::kindOfMarkerLengthField(field1, in);
+}
 
 // The fields of a record, numbered 1 to 7 as they stand in the file.
 namespace RecordField {

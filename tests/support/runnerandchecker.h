@@ -16,6 +16,7 @@
 #include "testfile/testrecord.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cmath>
 #include <optional>
@@ -78,17 +79,17 @@ inline PressOutcome takeWithPress(const QString& path, const QByteArray& answers
 
 // The total the checker's explanation gives for the answers: each scoring record adds the
 // score of the answer it counts for, in file order, as the press adds it.
-inline double explainedTotal(const CheckReport& report, const QByteArray& answers) {
+inline double explainedTotal(const QList<ExplainedScreen>& explained, const QByteArray& answers) {
     double total = 0;
-    const auto add = [&](const ExplainedQuestion& q, int answer) {
+    for (const ExplainedScreen& s : explained) {
+        if (s.kind == ExplainedScreen::Kind::WrapUp)
+            continue;
+        const int answer =
+            s.kind == ExplainedScreen::Kind::BeforeStart ? ScoreShift::beforeStart : s.number;
         const int option = answerAt(answers, answer);
         if (option != 0)
-            total = total + q.scores[static_cast<size_t>(option - 1)];
-    };
-    if (report.explanation.scoresBeforeStart)
-        add(report.explanation.beforeStart, ScoreShift::beforeStart);
-    for (const ExplainedQuestion& q : report.explanation.questions)
-        add(q, q.number);
+            total = total + s.scores[static_cast<size_t>(option - 1)];
+    }
     return total;
 }
 
@@ -108,7 +109,10 @@ inline int mappedResult(const CheckReport& report, double total) {
 
 inline QString disagreement(const QString& path, const QByteArray& answers) {
     const PressOutcome press = takeWithPress(path, answers);
-    const CheckReport report = checkTestFile(path, {true});
+    QList<ExplainedScreen> explained;
+    CheckOptions options;
+    options.explain = [&](const ExplainedScreen& s) { explained.append(s); };
+    const CheckReport report = checkTestFile(path, options);
     if (!report.readable)
         return QStringLiteral("the checker cannot read the file: %1").arg(report.readError);
     if (report.recordCount != press.records || report.recordCount != press.recordsRead ||
@@ -122,7 +126,7 @@ inline QString disagreement(const QString& path, const QByteArray& answers) {
         return QStringLiteral("closing record: checker %1, press showed a result %2")
             .arg(report.closed)
             .arg(press.resultShown);
-    const double total = explainedTotal(report, answers);
+    const double total = explainedTotal(explained, answers);
     // The same additions in the same order give the same double, bit for bit.
     if (total != press.total)
         return QStringLiteral("total: checker %1, press %2")

@@ -345,9 +345,11 @@ void CheckerTest::explanation_data() {
 void CheckerTest::explanation() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    const CheckReport report = checkTestFile(write(bytes), {true});
-    QCOMPARE(formatExplanation(QStringLiteral("t"), report),
-             lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QByteArray explained;
+    CheckOptions options;
+    options.explain = [&](const ExplainedScreen& s) { explained += explanationLine("t", s); };
+    checkTestFile(write(bytes), options);
+    QCOMPARE(QString::fromUtf8(explained), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void CheckerTest::positions_data() {

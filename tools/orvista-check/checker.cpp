@@ -2,8 +2,8 @@
 
 #include "findinglist.h"
 #include "platform/files/inputfile.h"
-#include "roundedtotals.h"
 #include "reachabletotals.h"
+#include "roundedtotals.h"
 #include "testfile/scorebands.h"
 #include "testfile/testrecord.h"
 #include "testscan.h"
@@ -18,15 +18,11 @@ namespace orvista {
 
 namespace {
 
-// The file is read once, front to back: a buffer that stays in the processor's cache is
-// filled faster than the program's larger one.
-constexpr qsizetype readBuffer = 32 * 1024;
-
 std::unique_ptr<InputFile> openTestFile(const QString& path, CheckReport& report) {
     OpenStatus status = OpenStatus::Failed;
     // The encoding is looked for when a field first needs it, as the program would find it
     // at the open.
-    auto in = InputFile::open(path, status, EncodingDetection::Lazy, readBuffer);
+    auto in = InputFile::open(path, status, EncodingDetection::Lazy, checkerReadBuffer);
     if (!in) {
         report.readable = false;
         report.readError =
@@ -206,36 +202,19 @@ void mapRandomAnswers(TestScan& scan, CheckReport& report, FindingList& findings
     }
 }
 
-// Lines and columns for the findings and the explanation, in one pass over the file.
+// Lines and columns for the findings, in one pass over the file.
 void locate(const QString& path, InputFile& in, CheckReport& report) {
     QList<qint64> offsets;
     for (const Finding& f : report.findings)
         offsets.append(f.offset);
-    Explanation& e = report.explanation;
-    QList<ExplainedQuestion*> explained;
-    for (ExplainedQuestion& q : e.questions)
-        explained.append(&q);
-    explained.append(&e.beforeStart);
-    explained.append(&e.wrapUp);
-    for (const ExplainedQuestion* q : explained) {
-        offsets.append(q->textOffset);
-        for (qint64 o : q->scoreOffsets)
-            offsets.append(o);
-    }
     if (std::all_of(offsets.begin(), offsets.end(), [](qint64 o) { return o < 0; }))
         return;
-
     const QList<TextPosition> at = positionsOf(path, in.encoding(), offsets);
     qsizetype i = 0;
     for (Finding& f : report.findings) {
         f.line = f.offset < 0 ? 0 : at[i].line;
         f.column = f.offset < 0 ? 0 : at[i].column;
         ++i;
-    }
-    for (ExplainedQuestion* q : explained) {
-        q->textLine = at[i++].line;
-        for (qint64& line : q->scoreLines)
-            line = at[i++].line;
     }
 }
 
@@ -259,7 +238,6 @@ CheckReport checkTestFile(const QString& path, const CheckOptions& options) {
         mapReachableTotals(scan, report, findings);
         mapRandomAnswers(scan, report, findings);
     }
-    report.explanation = std::move(scan.explanation);
     locate(path, *in, report);
     return report;
 }

@@ -95,16 +95,22 @@ int main(int argc, char* argv[]) {
     }
     int status = 0;
     for (const QString& path : options.files) {
-        const orvista::CheckReport report = orvista::checkTestFile(path, {options.explain});
+        // The explanation comes as the file is read, before the report on the whole of it.
+        out.flush();
+        orvista::CheckOptions check;
+        std::optional<orvista::ExplanationOutput> explanation;
+        if (options.explain && !options.quiet) {
+            explanation.emplace(path);
+            check.explain = [&](const orvista::ExplainedScreen& s) { explanation->add(s); };
+        }
+        const orvista::CheckReport report = orvista::checkTestFile(path, check);
+        explanation.reset();
         if (!report.readable)
             status = 2;
         else if (!report.clean() && status == 0)
             status = 1;
-        if (!options.quiet) {
+        if (!options.quiet)
             out << orvista::formatReport(path, report);
-            if (options.explain)
-                out << orvista::formatExplanation(path, report);
-        }
         if (options.map.isEmpty() || !report.readable)
             continue;
         QString error;

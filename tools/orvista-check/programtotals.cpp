@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace orvista {
 
@@ -21,7 +22,9 @@ bool ProgramTotals::addsExactly(const std::array<double, 3>& scores) {
     double largest = 0;
     for (double s : scores) {
         const double eighths = s * exactFraction;
-        if (eighths != std::nearbyint(eighths))
+        // Whole, and far within what a whole number of 64 bits holds (a NaN fails too).
+        if (!(std::fabs(eighths) < exactMagnitude * exactFraction) ||
+            eighths != static_cast<double>(static_cast<std::int64_t>(eighths)))
             return false;
         largest = std::max(largest, std::fabs(s));
     }

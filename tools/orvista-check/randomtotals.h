@@ -3,6 +3,7 @@
 // options as likely as the others. Counted exactly, question by question, while that stays
 // cheap; past that, the normal approximation with the same mean and spread.
 
+#include "scorestep.h"
 #include "testfile/scorebands.h"
 
 #include <QtGlobal>
@@ -50,6 +51,17 @@ public:
     TotalChances chances() const;
 
 private:
+    // What a question of a set seen lately adds.
+    struct Added {
+        double lowest = 0;
+        double highest = 0;
+        double mean = 0;
+        std::array<double, 3> deviations{}; // to the variance, one option at a time
+        std::int64_t lowestScaled = 0;
+        std::int64_t spanScaled = 0;
+        qint64* count = nullptr; // its entry in questions_, while no score is too fine
+    };
+    Added firstOf(const std::array<double, 3>& scores);
     bool countsExactly() const;
     TotalChances exactChances() const;
 
@@ -58,6 +70,7 @@ private:
     // The scores in thousandths, each set with the number of questions that offer it: the
     // order of the questions does not change the chances.
     std::map<std::array<std::int64_t, 3>, qint64> questions_;
+    RecentScoreSets<Added> recent_;
     bool fine_ = false;             // a score is finer than a thousandth
     std::int64_t lowestScaled_ = 0; // the lowest total, in thousandths
     std::int64_t step_ = 0;         // between totals, in thousandths; 0 for a single total

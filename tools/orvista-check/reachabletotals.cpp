@@ -38,22 +38,36 @@ void addChoices(std::vector<Interval>& set, std::vector<Interval>& next,
 } // namespace
 
 void ReachableTotals::addRecord(double score1, double score2, double score3) {
-    min_ += std::min({0.0, score1, score2, score3});
-    max_ += std::max({0.0, score1, score2, score3});
+    const std::array<double, 3> scores{score1, score2, score3};
+    const Added* added = recent_.find(scores);
+    if (!added)
+        added = &recent_.remember(scores, firstOf(scores));
+    min_ += added->low;
+    max_ += added->high;
+    if (added->count)
+        ++*added->count;
+}
+
+ReachableTotals::Added ReachableTotals::firstOf(const std::array<double, 3>& scores) {
+    Added added;
+    added.low = std::min({0.0, scores[0], scores[1], scores[2]});
+    added.high = std::max({0.0, scores[0], scores[1], scores[2]});
     if (!exact_)
-        return;
-    const auto scaled = sortedInThousandths(score1, score2, score3);
+        return added;
+    const auto scaled = sortedInThousandths(scores[0], scores[1], scores[2]);
     if (!scaled) {
         exact_ = false;
         records_.clear();
-        return;
+        recent_.forget(); // their counts went with records_
+        return added;
     }
     // Scores seen before cannot change the common step.
-    const auto [known, added] = records_.try_emplace(*scaled, 0);
-    ++known->second;
-    if (added)
+    const auto [known, inserted] = records_.try_emplace(*scaled, 0);
+    added.count = &known->second;
+    if (inserted)
         for (std::int64_t s : *scaled)
             step_ = std::gcd(step_, s);
+    return added;
 }
 
 double ReachableTotals::step() const {

@@ -3,6 +3,7 @@
 // or nothing when no option was chosen. Kept as disjoint ranges of whole multiples of a
 // common step, which stays small however long the test is.
 
+#include "scorestep.h"
 #include "testfile/scorebands.h"
 
 #include <QList>
@@ -30,9 +31,18 @@ public:
     double maximum() const { return max_; }
 
 private:
+    // What a record of a set seen lately adds.
+    struct Added {
+        double low = 0;          // to the minimum: 0 or the lowest score
+        double high = 0;         // to the maximum
+        qint64* count = nullptr; // its entry in records_, while the set is exact
+    };
+    Added firstOf(const std::array<double, 3>& scores);
+
     // The sets of choices in thousandths, each with the number of records that offer it: the
     // order of the records does not change what they add up to.
     std::map<std::array<std::int64_t, 3>, qint64> records_;
+    RecentScoreSets<Added> recent_;
     std::int64_t step_ = 0; // of all scores, in thousandths; 0 while all are 0
     bool exact_ = true;
     double min_ = 0;

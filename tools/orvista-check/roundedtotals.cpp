@@ -31,17 +31,7 @@ void RoundedTotals::startUnfollowed() {
     giveUp();
 }
 
-void RoundedTotals::addAnswerOrNone(const std::array<double, 3>& scores) {
-    add(scores, true, 1);
-}
-
-void RoundedTotals::addRandomAnswer(const std::array<double, 3>& scores) {
-    add(scores, false, 1.0 / 3);
-}
-
 void RoundedTotals::add(const std::array<double, 3>& scores, bool keepUnanswered, double share) {
-    if (!started_ || gaveUp_)
-        return;
     next_.clear();
     if (keepUnanswered)
         next_ = totals_;

@@ -33,11 +33,18 @@ public:
     void startUnfollowed();
     // One more record, in file order. Each total so far plus each of the scores, or the total
     // as it was (no option chosen); the weights are left alone.
-    void addAnswerOrNone(const std::array<double, 3>& scores);
+    void addAnswerOrNone(const std::array<double, 3>& scores) {
+        if (following())
+            add(scores, true, 1);
+    }
     // Each total so far plus each of the scores, a third of its weight going to each.
-    void addRandomAnswer(const std::array<double, 3>& scores);
+    void addRandomAnswer(const std::array<double, 3>& scores) {
+        if (following())
+            add(scores, false, 1.0 / 3);
+    }
 
     bool started() const { return started_; }
+    bool following() const { return started_ && !gaveUp_; }
     bool gaveUp() const { return gaveUp_; }
     // Sorted by value, each value once.
     const std::vector<Total>& totals() const { return totals_; }

@@ -13,6 +13,10 @@ namespace orvista {
 class FindingList;
 class InputFile;
 
+// The file is read once, front to back: a buffer that stays in the processor's cache is
+// filled faster than the program's larger one.
+inline constexpr qsizetype checkerReadBuffer = 32 * 1024;
+
 struct TestScan {
     int records = 0;
     QString layout;
@@ -23,10 +27,11 @@ struct TestScan {
     qint64 recordsAfterClosing = 0;
     qint64 firstAfterClosing = -1;
     ProgramTotals totals;
-    Explanation explanation; // when asked for; offsets only
 };
 
 // `in` is open on the file at `path`, at its start.
-TestScan scanTest(const QString& path, InputFile& in, FindingList& findings, bool explain);
+// With `explain`, the explanation goes to it line by line as the scan goes.
+TestScan scanTest(const QString& path, InputFile& in, FindingList& findings,
+                  const ExplanationSink& explain);
 
 } // namespace orvista
