@@ -2,11 +2,14 @@
 // tests (which must be clean).
 
 #include "checker.h"
+#include "linecounter.h"
 #include "report.h"
 #include "support/ansibytes.h"
 #include "support/files.h"
+#include "support/inputfilebytes.h"
 #include "support/peakmemory.h"
 #include "support/sparsefile.h"
+#include "testfile/fieldreader.h"
 #include "textpositions.h"
 #include "wording.h"
 
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,10 +90,13 @@ private slots:
     void roundedTotals();
     void percentText_data();
     void percentText();
+    void shortTexts_data();
+    void shortTexts();
     void explanation_data();
     void explanation();
     void positions_data();
     void positions();
+    void lineCounts();
     void samplesAreClean_data();
     void samplesAreClean();
     void commandLine();
@@ -302,6 +309,51 @@ void CheckerTest::percentText() {
     QCOMPARE(orvista::percentText(share), text);
 }
 
+void CheckerTest::shortTexts_data() {
+    QTest::addColumn<QByteArray>("field"); // as it stands in a file, before ",x"
+
+    const QString question =
+        QStringLiteral("Бывает ли, что вы, задумавшись, не слышите, когда к вам обращаются?");
+    const auto quoted = [](const QString& text) { return "\"" + text + "\""; };
+    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, QString>>{
+             {"long", question},
+             {"37 characters", question.left(37)},
+             {"40 characters", question.left(40)},
+             {"41 characters", question.left(41)},
+             {"blanks first and last", "  " + question.left(38) + "  "},
+             {"two blanks before the cut", question.left(20) + "  " + question.mid(20)},
+             {"two blanks after the cut", question.left(41) + "  " + question.mid(41)},
+             {"tab", question.left(10) + "\t" + question.mid(10)},
+             {"no-break space", question.left(10) + QChar(0xA0) + question.mid(10)},
+             {"ellipsis character", question.left(39) + QChar(0x2026) + question.mid(39)},
+             {"blanks only", "   "},
+             {"empty", QString()}}) {
+        QTest::addRow("windows-1251, %s", name) << cp1251(quoted(text).toUtf8().constData());
+        QTest::addRow("utf-8, %s", name) << quoted(text).toUtf8();
+    }
+    QTest::newRow("utf-8, em space")
+        << quoted(question.left(10) + QChar(0x2003) + QChar(0x2003) + question.mid(10)).toUtf8();
+    QTest::newRow("utf-8, ideographic space") << quoted(QChar(0x3000) + question).toUtf8();
+    QTest::newRow("utf-8, a character beyond the plane at the cut")
+        << quoted(question.left(36) + QString::fromUcs4(U"\U0001F600") + question.mid(36)).toUtf8();
+    QTest::newRow("utf-8, a mark inside") << quoted(QChar(0xFEFF) + question).toUtf8();
+    QTest::newRow("bare number") << QByteArray("007.50");
+    QTest::newRow("bare text") << QByteArray("  abc  def ");
+}
+
+// The explanation's short texts, made from the bytes, are those the program's decoding gives.
+void CheckerTest::shortTexts() {
+    QFETCH(QByteArray, field);
+    QTemporaryDir dir;
+    auto in = testsupport::openBytes(dir, field + ",x\r\n");
+    QVERIFY(in);
+    RawField raw;
+    QVERIFY(readRawField(*in, raw));
+    ShortText text;
+    shortFieldText(raw, *in, text);
+    QCOMPARE(text.view().toByteArray(), shortText(valueOf(raw, *in).toText()).toUtf8());
+}
+
 void CheckerTest::explanation_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
@@ -340,6 +392,25 @@ void CheckerTest::explanation_data() {
                   "\"W\",,3,,2,,1\r\n\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n")
         << QStringList{"t: вопрос 1 (строка 1) «Q1»: 1 → 3, 2 → 2, 3 → 1 (баллы в строке 3)",
                        "t: завершение (строка 3) «W»: выбор на этом экране не засчитывается"};
+    // Line ends inside quoted texts, of every kind, move the lines after them on; the text is
+    // shown on one line.
+    QTest::newRow("line ends inside texts")
+        << cp1251("\"Ответ\",0,10,10,20,20,30\r\n\"Q1\r\nпродолжение\",\"a\rb\",0,b,0,c,0\r\n"
+                  "\"Q2\",\"x\ny\",1,b,2,c,3\r\n\"W\",,4,,5,,6\r\n"
+                  "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n")
+        << QStringList{"t: вопрос 1 (строка 2) «Q1 продолжение»: 1 → 1, 2 → 2, 3 → 3 (баллы в "
+                       "строке 6)",
+                       "t: вопрос 2 (строка 5) «Q2»: 1 → 4, 2 → 5, 3 → 6 (баллы в строке 7)",
+                       "t: завершение (строка 7) «W»: выбор на этом экране не засчитывается"};
+    // Past a field cut at the limit, lines are counted on the file itself.
+    QTest::newRow("after an overlong field")
+        << cp1251("\"Ответ\",0,10,10,20,20,30\r\n\"Q1\",a,0,b,0,c,0\r\n\"") +
+               QByteArray(fieldByteLimit, 'x') + "\r\n\r\n\",a,1,b,2,c,3\r\n" +
+               cp1251("\"W\",,4,,5,,6\r\n\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n")
+        << QStringList{"t: вопрос 1 (строка 2) «Q1»: 1 → 1, 2 → 2, 3 → 3 (баллы в строке 5)",
+                       "t: вопрос 2 (строка 3) «" + QString(37, 'x') +
+                           "...»: 1 → 4, 2 → 5, 3 → 6 (баллы в строке 6)",
+                       "t: завершение (строка 6) «W»: выбор на этом экране не засчитывается"};
 }
 
 void CheckerTest::explanation() {
@@ -381,6 +452,33 @@ void CheckerTest::positions() {
     for (const TextPosition& p : at)
         got << p.line << p.column;
     QCOMPARE(got, expected);
+}
+
+// The lines counted alongside an explanation are those the findings are given: every kind
+// of line end, a CR LF split between two reads of the file and between two steps of the count.
+void CheckerTest::lineCounts() {
+    constexpr qsizetype chunk = 256 * 1024; // as the counter reads the file
+    QByteArray bytes;
+    QRandomGenerator random(20241219);
+    while (bytes.size() < chunk + 4096) {
+        const quint32 r = random.bounded(40);
+        bytes += r == 0 ? "\r\n" : r == 1 ? "\r" : r == 2 ? "\n" : "x";
+    }
+    bytes[chunk - 1] = '\r';
+    bytes[chunk] = '\n';
+    bytes[4095] = '\r';
+    bytes[4096] = '\n';
+    const QString path = write(bytes, QStringLiteral("lines.tst"));
+    QList<qint64> offsets;
+    for (qint64 o = 0; o < bytes.size(); o += 1 + random.bounded(97))
+        offsets << o;
+    offsets << chunk - 1 << chunk << chunk + 1 << 4096 << 4097;
+    std::sort(offsets.begin(), offsets.end());
+    const QList<TextPosition> expected = positionsOf(path, TextEncoding::Windows1251, offsets);
+    LineCounter counter(path);
+    for (qsizetype i = 0; i < offsets.size(); ++i)
+        QCOMPARE(counter.lineOf(offsets[i]), expected[i].line);
+    QCOMPARE(counter.lineOf(bytes.size() + 1), qint64(0));
 }
 
 void CheckerTest::samplesAreClean_data() {
