@@ -18,30 +18,53 @@ constexpr double exactMagnitude = 0x1p50; // 2^53 eighths
 
 } // namespace
 
-bool ProgramTotals::addsExactly(const std::array<double, 3>& scores) {
-    double largest = 0;
-    for (double s : scores) {
-        const double eighths = s * exactFraction;
-        // Whole, and far within what a whole number of 64 bits holds (a NaN fails too).
-        if (!(std::fabs(eighths) < exactMagnitude * exactFraction) ||
-            eighths != static_cast<double>(static_cast<std::int64_t>(eighths)))
-            return false;
-        largest = std::max(largest, std::fabs(s));
+ProgramTotals::Known& ProgramTotals::known(const std::array<double, 3>& scores) {
+    Known* k = recent_.find(scores);
+    if (!k) {
+        Known fresh;
+        fresh.inEighths = true;
+        for (double s : scores) {
+            const double eighths = s * exactFraction;
+            // Whole, and far within what a whole number of 64 bits holds (a NaN fails too).
+            fresh.inEighths = fresh.inEighths &&
+                              std::fabs(eighths) < exactMagnitude * exactFraction &&
+                              eighths == static_cast<double>(static_cast<std::int64_t>(eighths));
+            fresh.largest = std::max(fresh.largest, std::fabs(s));
+        }
+        k = &recent_.remember(scores, fresh);
     }
-    magnitude_ += largest;
+    return *k;
+}
+
+bool ProgramTotals::addsExactly(const Known& known) {
+    if (!known.inEighths)
+        return false;
+    magnitude_ += known.largest;
     return magnitude_ < exactMagnitude;
 }
 
 void ProgramTotals::addRecord(int answer, const std::array<double, 3>& scores) {
-    if (!rounds_ && !addsExactly(scores)) {
+    Known& k = known(scores);
+    if (!rounds_ && !addsExactly(k)) {
         rounds_ = true;
         startFollowing();
     }
-    reachable_.addRecord(scores[0], scores[1], scores[2]);
+    // The models learn of a set when its first record is added, after the rounding was seen
+    // to start; work from before a score too fine turned up may not be added any more.
+    if (k.reachedGeneration != reachable_.generation()) {
+        k.reached = reachable_.workOut(scores);
+        k.reachedGeneration = reachable_.generation();
+    }
+    reachable_.add(k.reached);
     roundedReachable_.addAnswerOrNone(scores);
     if (answer == ScoreShift::beforeStart)
         return;
-    random_.addQuestion(scores[0], scores[1], scores[2]);
+    // Only the sets that score a question are known to the count of random answers.
+    if (k.answeredGeneration != random_.generation()) {
+        k.answered = random_.workOut(scores);
+        k.answeredGeneration = random_.generation();
+    }
+    random_.add(k.answered);
     roundedRandom_.addRandomAnswer(scores);
 }
 

@@ -29,8 +29,21 @@ public:
     const RoundedTotals& roundedRandom() const { return roundedRandom_; }
 
 private:
-    bool addsExactly(const std::array<double, 3>& scores);
+    // What was worked out for a set of scores seen lately: most tests repeat a handful of
+    // sets over all their questions, which then cost a comparison each.
+    struct Known {
+        double largest = 0;     // of the scores' sizes
+        bool inEighths = false; // every score a whole number of eighths
+        ReachableTotals::Added reached;
+        int reachedGeneration = -1;
+        RandomTotals::Added answered;
+        int answeredGeneration = -1; // -1: not worked out, the set scoring no question yet
+    };
+    Known& known(const std::array<double, 3>& scores);
+    bool addsExactly(const Known& known);
     void startFollowing();
+
+    RecentScoreSets<Known> recent_;
 
     ReachableTotals reachable_;
     RandomTotals random_;

@@ -77,26 +77,22 @@ double TotalChances::chanceOf(qint64 from, qint64 to) const {
     return normalBetween(a, b, mean, deviation);
 }
 
-void RandomTotals::addQuestion(double score1, double score2, double score3) {
-    const std::array<double, 3> scores{score1, score2, score3};
-    const Added* added = recent_.find(scores);
-    if (!added)
-        added = &recent_.remember(scores, firstOf(scores));
+void RandomTotals::add(const Added& added) {
     ++questionCount_;
-    lowest_ += added->lowest;
-    highest_ += added->highest;
-    mean_ += added->mean;
-    for (double d : added->deviations)
+    lowest_ += added.lowest;
+    highest_ += added.highest;
+    mean_ += added.mean;
+    for (double d : added.deviations)
         variance_ += d;
     if (fine_)
         return;
-    lowestScaled_ += added->lowestScaled;
-    spanScaled_ += added->spanScaled;
+    lowestScaled_ += added.lowestScaled;
+    spanScaled_ += added.spanScaled;
     spansSummed_ += static_cast<double>(spanScaled_);
-    ++*added->count;
+    ++*added.count;
 }
 
-RandomTotals::Added RandomTotals::firstOf(const std::array<double, 3>& scores) {
+RandomTotals::Added RandomTotals::workOut(const std::array<double, 3>& scores) {
     Added added;
     added.lowest = std::min({scores[0], scores[1], scores[2]});
     added.highest = std::max({scores[0], scores[1], scores[2]});
@@ -109,7 +105,6 @@ RandomTotals::Added RandomTotals::firstOf(const std::array<double, 3>& scores) {
     if (!sorted) {
         fine_ = true;
         questions_ = {};
-        recent_.forget(); // their counts went with questions_
         return added;
     }
     const std::array<std::int64_t, 3>& scaled = *sorted;

@@ -40,8 +40,28 @@ public:
 
     explicit RandomTotals(double workLimit = exactWorkLimit) : workLimit_(workLimit) {}
 
+    // What one question of a set of scores adds, worked out once for the set.
+    struct Added {
+        double lowest = 0;
+        double highest = 0;
+        double mean = 0;
+        std::array<double, 3> deviations{}; // to the variance, one option at a time
+        std::int64_t lowestScaled = 0;
+        std::int64_t spanScaled = 0;
+        qint64* count = nullptr; // its entry among the sets, while no score is too fine
+    };
+
     // The scores the three options of one question count for.
-    void addQuestion(double score1, double score2, double score3);
+    void addQuestion(double score1, double score2, double score3) {
+        add(workOut({score1, score2, score3}));
+    }
+    // The same in two steps, for a caller that knows the sets it has seen: the work on a set,
+    // and the adding of a question of it.
+    Added workOut(const std::array<double, 3>& scores);
+    void add(const Added& added);
+    // Changes when work worked out before may be added no more (a score too fine drops the
+    // sets kept so far).
+    int generation() const { return fine_ ? 1 : 0; }
     int questions() const { return questionCount_; }
 
     // The totals the exact count carries from one question to the next, summed over the
@@ -51,17 +71,6 @@ public:
     TotalChances chances() const;
 
 private:
-    // What a question of a set seen lately adds.
-    struct Added {
-        double lowest = 0;
-        double highest = 0;
-        double mean = 0;
-        std::array<double, 3> deviations{}; // to the variance, one option at a time
-        std::int64_t lowestScaled = 0;
-        std::int64_t spanScaled = 0;
-        qint64* count = nullptr; // its entry in questions_, while no score is too fine
-    };
-    Added firstOf(const std::array<double, 3>& scores);
     bool countsExactly() const;
     TotalChances exactChances() const;
 
@@ -70,7 +79,6 @@ private:
     // The scores in thousandths, each set with the number of questions that offer it: the
     // order of the questions does not change the chances.
     std::map<std::array<std::int64_t, 3>, qint64> questions_;
-    RecentScoreSets<Added> recent_;
     bool fine_ = false;             // a score is finer than a thousandth
     std::int64_t lowestScaled_ = 0; // the lowest total, in thousandths
     std::int64_t step_ = 0;         // between totals, in thousandths; 0 for a single total

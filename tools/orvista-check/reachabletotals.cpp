@@ -37,18 +37,7 @@ void addChoices(std::vector<Interval>& set, std::vector<Interval>& next,
 
 } // namespace
 
-void ReachableTotals::addRecord(double score1, double score2, double score3) {
-    const std::array<double, 3> scores{score1, score2, score3};
-    const Added* added = recent_.find(scores);
-    if (!added)
-        added = &recent_.remember(scores, firstOf(scores));
-    min_ += added->low;
-    max_ += added->high;
-    if (added->count)
-        ++*added->count;
-}
-
-ReachableTotals::Added ReachableTotals::firstOf(const std::array<double, 3>& scores) {
+ReachableTotals::Added ReachableTotals::workOut(const std::array<double, 3>& scores) {
     Added added;
     added.low = std::min({0.0, scores[0], scores[1], scores[2]});
     added.high = std::max({0.0, scores[0], scores[1], scores[2]});
@@ -58,7 +47,6 @@ ReachableTotals::Added ReachableTotals::firstOf(const std::array<double, 3>& sco
     if (!scaled) {
         exact_ = false;
         records_.clear();
-        recent_.forget(); // their counts went with records_
         return added;
     }
     // Scores seen before cannot change the common step.
