@@ -1,6 +1,6 @@
 # The fuzz targets of fuzz/targets, for the fuzzing build and for the suite that runs it:
-# sets orvista_fuzz_targets to their names and orvista_fuzz_library_<name> to the library
-# each exercises. The configure runs again when the list changes.
+# sets orvista_fuzz_targets to their names and orvista_fuzz_library_<name> to the libraries
+# each exercises (in the list, joined by commas). The configure runs again when the list changes.
 function(orvista_read_fuzz_targets)
     set(list_file ${CMAKE_SOURCE_DIR}/fuzz/targets)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
@@ -17,6 +17,7 @@ function(orvista_read_fuzz_targets)
         endif()
         list(GET fields 0 name)
         list(GET fields 1 library)
+        string(REPLACE "," ";" library "${library}")
         list(APPEND names ${name})
         set(orvista_fuzz_library_${name} ${library} PARENT_SCOPE)
     endforeach()

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   raw.endsLine == placeOnly.endsLine && placeOnly.bytes.isEmpty(),
               "raw field places whatever the bytes");
         check(kindOfField(raw, *kept) == kindOfText(values[i].toText()), "kinds by bytes");
+    }
+
+    // Records taken from the buffer at once where they lie whole in it, as the checker takes
+    // them, and field by field where they do not: the same fields again.
+    for (const qsizetype bufferSize : {small, large}) {
+        auto inBuffer = open(path, EncodingDetection::Lazy, bufferSize);
+        std::array<RawField, TestRecord::fieldCount> record;
+        size_t seen = 0;
+        while (!inBuffer->atEnd()) {
+            size_t got = 0;
+            if (readFieldsInBuffer(*inBuffer, record)) {
+                got = record.size();
+            } else {
+                while (got < record.size() && readRawField(*inBuffer, record[got])) {
+                    record[got].keep();
+                    ++got;
+                }
+            }
+            check(got > 0, "a record read before the end has a field");
+            for (size_t i = 0; i < got; ++i, ++seen)
+                check(seen < values.size() && valueOf(record[i], *inBuffer) == values[seen],
+                      "fields read a record at a time");
+        }
+        check(seen == values.size(), "as many fields a record at a time");
     }
 
     auto skipping = open(path, EncodingDetection::Lazy, small);

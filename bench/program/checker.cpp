@@ -6,7 +6,7 @@
 #include "childprocess.h"
 #include "generatedtest.h"
 #include "summary.h"
-#include "testfile/randomtotals.h"
+#include "randomtotals.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

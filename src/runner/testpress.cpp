@@ -2,6 +2,7 @@
 
 #include "platform/files/sequentialfiles.h"
 #include "testfile/filenumbers.h"
+#include "testfile/formatrules.h"
 #include "testfile/questioncountfile.h"
 
 #include <cmath>
@@ -12,19 +13,19 @@ namespace {
 
 void headerStep(TestState& s) {
     const TestRecord& r = s.lastRecord;
-    s.band1Upper = r.field(3);
-    s.band2Lower = r.field(4);
-    s.band2Upper = r.field(5);
-    s.band3Lower = r.field(6);
-    s.band3Upper = r.field(7);
+    s.band1Upper = r.field(RecordField::bandLimit(1));
+    s.band2Lower = r.field(RecordField::bandLimit(2));
+    s.band2Upper = r.field(RecordField::bandLimit(3));
+    s.band3Lower = r.field(RecordField::bandLimit(4));
+    s.band3Upper = r.field(RecordField::bandLimit(5));
 }
 
 void closingStep(TestState& s, TestView& view) {
     const TestRecord& r = s.lastRecord;
-    s.resultText1 = r.field(2);
-    s.resultText2 = r.field(3);
-    s.resultText3 = r.field(4);
-    s.resultText4 = r.field(5);
+    s.resultText1 = r.field(RecordField::resultText(1));
+    s.resultText2 = r.field(RecordField::resultText(2));
+    s.resultText3 = r.field(RecordField::resultText(3));
+    s.resultText4 = r.field(RecordField::resultText(4));
     // When no band test holds, the closing marker stays in the question box and is the
     // result handed on.
     if (const int band = s.resultNumber(); band != 0)
@@ -33,15 +34,20 @@ void closingStep(TestState& s, TestView& view) {
     view.showResults();
 }
 
+void showScreen(const TestState& s, TestView& view) {
+    for (int option = 1; option <= RecordField::options; ++option)
+        view.setOptionCaption(option,
+                              s.lastRecord.field(RecordField::optionCaption(option)).toText());
+}
+
 void scoringStep(TestState& s, TestView& view) {
     // The options on screen were answered to the record before: its scores stand in the
-    // record just read, fields 3, 5 and 7.
-    static constexpr int scoreField[] = {3, 5, 7};
-    for (int option = 1; option <= 3; ++option) {
+    // record just read.
+    for (int option = 1; option <= RecordField::options; ++option) {
         if (view.isOptionSelected(option))
-            s.score = s.score + s.lastRecord.field(scoreField[option - 1]);
+            s.score = s.score + s.lastRecord.field(RecordField::optionScore(option));
     }
-    for (int option = 1; option <= 3; ++option)
+    for (int option = 1; option <= RecordField::options; ++option)
         view.clearOption(option);
 }
 
@@ -49,7 +55,7 @@ void updateProgress(TestState& s, TestView& view, SequentialFiles& files) {
     // Each of these steps, when it fails, leaves what it would have set as it was.
     if (auto total = QuestionCountFile::read(files))
         s.questionTotal = *total;
-    s.questionTotal = s.questionTotal + FieldValue::number(2);
+    s.questionTotal = s.questionTotal + FieldValue::number(wrapUpOffset);
 
     const double total = s.questionTotal.toNumber();
     if (total != 0) {
@@ -81,21 +87,16 @@ void pressCommand8(TestState& state, SequentialFiles& files, TestView& view) {
         ++state.recordsRead;
         updateProgress(state, view, files);
 
-        view.setText1(state.lastRecord.field(1).toText());
+        view.setText1(state.lastRecord.field(RecordField::kind).toText());
         // The markers are looked for in what the question box now holds.
-        switch (kindOfText(view.text1())) {
-        case RecordKind::Header:
+        const RecordKind kind = kindOfText(view.text1());
+        if (kind == RecordKind::Header)
             headerStep(state);
-            continue;
-        case RecordKind::Closing:
+        else if (kind == RecordKind::Closing)
             closingStep(state, view);
+        if (!showsNextScreen(kind))
             continue;
-        case RecordKind::QuestionOrWrapUp:
-            break;
-        }
-        view.setOptionCaption(1, state.lastRecord.field(2).toText());
-        view.setOptionCaption(2, state.lastRecord.field(4).toText());
-        view.setOptionCaption(3, state.lastRecord.field(6).toText());
+        showScreen(state, view);
         scoringStep(state, view);
         return;
     }

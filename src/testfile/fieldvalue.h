@@ -45,6 +45,20 @@ std::optional<double> parseDecimal(QStringView text);
 // a double comes back in a register, where an optional is built in memory and read back
 // more slowly than the short numbers of scores take to convert.
 double decimalOrNan(const char* begin, const char* end);
+// The same, with the commonest score (a few digits, no sign or point) read without a call.
+inline double quickDecimalOrNan(const char* begin, const char* end) {
+    constexpr qsizetype quickDigits = 9;
+    if (end - begin > quickDigits || begin == end)
+        return decimalOrNan(begin, end);
+    unsigned whole = 0;
+    for (const char* p = begin; p < end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9)
+            return decimalOrNan(begin, end);
+        whole = whole * 10 + digit;
+    }
+    return static_cast<double>(whole);
+}
 inline std::optional<double> parseDecimal(const char* begin, const char* end) {
     const double value = decimalOrNan(begin, end);
     if (std::isnan(value))

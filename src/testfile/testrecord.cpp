@@ -10,45 +10,6 @@
 
 namespace orvista {
 
-namespace {
-
-QByteArray ansiBytes(const QString& text) {
-    QByteArray bytes;
-    encodeAnsi(text, bytes);
-    return bytes;
-}
-
-} // namespace
-
-RecordKind kindOfText(const QString& field1) {
-    if (field1 == headerMarker)
-        return RecordKind::Header;
-    if (field1 == closingMarker)
-        return RecordKind::Closing;
-    return RecordKind::QuestionOrWrapUp;
-}
-
-RecordKind kindOfField(const RawField& field1, InputFile& in) {
-    static const QByteArray markers[2][2] = {{ansiBytes(headerMarker), ansiBytes(closingMarker)},
-                                             {headerMarker.toUtf8(), closingMarker.toUtf8()}};
-    const QByteArray& bytes = field1.bytes;
-    const auto sized = [&](int encoding, int marker) {
-        return bytes.size() == markers[encoding][marker].size();
-    };
-    // Most first fields are questions of another length; the markers are not ASCII, and
-    // a field that is (a number, say) never decodes to one.
-    if (!sized(0, 0) && !sized(0, 1) && !sized(1, 0) && !sized(1, 1))
-        return RecordKind::QuestionOrWrapUp;
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
-        return RecordKind::QuestionOrWrapUp;
-    const int encoding = in.encoding() == TextEncoding::Utf8 ? 1 : 0;
-    if (bytes == markers[encoding][0])
-        return RecordKind::Header;
-    if (bytes == markers[encoding][1])
-        return RecordKind::Closing;
-    return RecordKind::QuestionOrWrapUp;
-}
-
 RecordKind kindOf(const TestRecord& record) {
     return kindOfText(record.field(1).toText());
 }

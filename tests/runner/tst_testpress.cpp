@@ -4,10 +4,13 @@
 #include "support/ansibytes.h"
 #include "support/currentfolder.h"
 #include "support/files.h"
+#include "support/peakmemory.h"
 #include "support/recordedview.h"
+#include "support/sparsefile.h"
 
 #include "platform/files/sequentialfiles.h"
 #include "runner/testpress.h"
+#include "testfile/fieldreader.h"
 #include "testfile/filenumbers.h"
 #include "testfile/questioncountfile.h"
 
@@ -45,6 +48,7 @@ private slots:
     void questionCountFile();
     void secondTestGetsFreshResult();
     void numberOneNotOpen();
+    void overlongLine();
 
 private:
     // Writes the lines as a Windows-1251 test file and opens it under number 1.
@@ -367,6 +371,34 @@ void TestPressTest::numberOneNotOpen() {
     QCOMPARE(view_.text, QStringLiteral("как было"));
     QCOMPARE(view_.fillWidth, -1.0);
     QCOMPARE(state_.recordsRead, 0);
+}
+
+// A question that is one line of a gigabyte: the press shows the start of it and stays small,
+// under a cap on its memory that reading the line whole breaks.
+void TestPressTest::overlongLine() {
+    constexpr qint64 lineBytes = qint64(1) << 30;
+    constexpr rlim_t addressSpaceCap = rlim_t(1) << 30;
+    constexpr long peakLimitKib = 100 * 1024;
+    const QString question = QStringLiteral("Вопрос ");
+    const QString name = QStringLiteral("huge.tst");
+    QVERIFY(writeSparseFile(
+        name, ansi(QStringLiteral("\"Ответ\",0,1,1,2,2,3\r\n\"") + question), lineBytes,
+        ansi(QStringLiteral("\",a,1,b,2,c,3\r\n\"W\",,0,,1,,2\r\n") + closingLine)));
+    QCOMPARE(files_.openInput(FileNumber::test, name), OpenStatus::Ok);
+    writeTempa(1);
+
+    const ChildOutcome run = runCapped(addressSpaceCap, [&] {
+        press();
+        // The kept start of the line: the question's first word, then NULs.
+        const bool shown = view_.text.size() == fieldByteLimit && view_.text.startsWith(question) &&
+                           view_.options[0] == QStringLiteral("a") && state_.recordsRead == 2;
+        press();
+        return shown && view_.text == QStringLiteral("W") ? 0 : 1;
+    });
+    QFile::remove(name);
+    QCOMPARE(run.exitStatus, 0);
+    if (!underAddressSanitizer)
+        QVERIFY2(run.peakKib < peakLimitKib, qPrintable(QString::number(run.peakKib)));
 }
 
 QTEST_GUILESS_MAIN(TestPressTest)

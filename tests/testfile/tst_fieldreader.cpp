@@ -51,6 +51,8 @@ private slots:
     void decoding_data();
     void decoding();
     void readingStopsAtTheEnd();
+    void overlongFields_data();
+    void overlongFields();
 
 private:
     QTemporaryDir dir_;
@@ -170,6 +172,15 @@ void TestFieldReader::decoding_data() {
         << QByteArray(utf8Bom) + word.toUtf8() << QStringList{"T " + word};
     QTest::newRow("BOM before a quote")
         << QByteArray(utf8Bom) + "\"" + word.toUtf8() + "\"" << QStringList{"T " + word};
+    // Only the file's first mark says how it is encoded; any other is a character of its field.
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("BOM inside the quotes")
+        << QByteArray(utf8Bom) + "\"" + utf8Bom + word.toUtf8() + "\""
+        << QStringList{"T " + mark + word};
+    QTest::newRow("two BOMs") << QByteArray(utf8Bom) + utf8Bom + word.toUtf8()
+                              << QStringList{"T " + mark + word};
+    QTest::newRow("BOM starting a later field")
+        << word.toUtf8() + "," + utf8Bom + "1" << QStringList{"T " + word, "T " + mark + "1"};
     // The choice is made for the whole file, not field by field.
     QTest::newRow("utf-8 look-alike, then windows-1251")
         << bytes("\xd0\xb8,\xce\xf2\xe2\xe5\xf2") << QStringList{"T Рё", "T " + word};
@@ -196,6 +207,42 @@ void TestFieldReader::readingStopsAtTheEnd() {
     QVERIFY(!readField(*in));
     QVERIFY(!readField(*in));
     QVERIFY(!skipField(*in));
+}
+
+void TestFieldReader::overlongFields_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("text"); // of the first field, as kept
+    QTest::addColumn<bool>("overlong");
+
+    const QByteArray atLimit(fieldByteLimit, 'x');
+    QTest::newRow("quoted, at the limit") << "\"" + atLimit + "\",next" << atLimit << false;
+    QTest::newRow("quoted, past it") << "\"" + atLimit + "yz\",next" << atLimit << true;
+    QTest::newRow("bare, past it") << atLimit + "yz,next" << atLimit << true;
+    // The blanks that end a bare field count towards its length, and are then dropped.
+    QTest::newRow("bare, blanks past it")
+        << "ab" + QByteArray(fieldByteLimit, ' ') + ",next" << QByteArray("ab") << true;
+}
+
+// The start of a field is kept up to the limit and the rest passed over to the field's end,
+// whether the field lies in the buffer or spans refills; the next field is read as ever.
+void TestFieldReader::overlongFields() {
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, overlong);
+
+    constexpr qsizetype spanningRefills = 4096;
+    for (const qsizetype bufferSize : {InputFile::defaultBufferSize * 8, spanningRefills}) {
+        for (const FieldBytes bytes : {FieldBytes::Kept, FieldBytes::Dropped}) {
+            auto in = openBytes(dir_, input, bufferSize);
+            RawField field;
+            QVERIFY(readRawField(*in, field, bytes));
+            QCOMPARE(field.overlong, overlong);
+            QCOMPARE(field.bytes.size(), bytes == FieldBytes::Kept ? text.size() : 0);
+            QCOMPARE(readAll(*in), QStringList{QStringLiteral("T next")});
+        }
+        auto in = openBytes(dir_, input, bufferSize);
+        QCOMPARE(readField(*in)->toText(), QString::fromLatin1(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFieldReader)

@@ -1,4 +1,5 @@
-// Records of seven fields: their kinds, reading and counting, and the records of a whole test.
+// Records of seven fields: their kinds, reading and counting, the records of a whole test, and
+// which record scores which answer.
 
 #include "support/ansibytes.h"
 #include "support/fieldbrief.h"
@@ -67,6 +68,8 @@ private slots:
     void sums();
     void exampleTestRecords();
     void largeFile();
+    void scoreShift_data();
+    void scoreShift();
 
 private:
     QTemporaryDir dir_;
@@ -273,6 +276,35 @@ void TestRecords::largeFile() {
     QVERIFY(readRecord(*in, first));
     QCOMPARE(first.field(1).toText(), QStringLiteral("Часто ли вы, проснувшись, не помните сна?"));
     QVERIFY(QFile::remove(path));
+}
+
+void TestRecords::scoreShift_data() {
+    QTest::addColumn<QString>("kinds"); // H header, Q question or wrap-up, C closing
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("questions");
+
+    const int none = ScoreShift::noAnswer;
+    QTest::newRow("two questions") << "HQQQC" << QList<int>{none, 0, 1, 2, none} << 2;
+    QTest::newRow("after the closing record")
+        << "HQQCQH" << QList<int>{none, 0, 1, none, none, none} << 1;
+    QTest::newRow("header out of place") << "QHQQC" << QList<int>{0, none, 1, 2, none} << 2;
+    QTest::newRow("nothing shown") << "HC" << QList<int>{none, none} << 0;
+}
+
+void TestRecords::scoreShift() {
+    QFETCH(QString, kinds);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, questions);
+
+    ScoreShift shift;
+    QList<int> got;
+    for (const QChar k : kinds)
+        got.append(shift.next(k == 'H'   ? RecordKind::Header
+                              : k == 'C' ? RecordKind::Closing
+                                         : RecordKind::QuestionOrWrapUp));
+    QCOMPARE(got, answers);
+    QVERIFY(shift.closed());
+    QCOMPARE(shift.questions(), questions);
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -2,8 +2,14 @@
 // tests (which must be clean).
 
 #include "checker.h"
+#include "linecounter.h"
 #include "report.h"
 #include "support/ansibytes.h"
+#include "support/files.h"
+#include "support/inputfilebytes.h"
+#include "support/peakmemory.h"
+#include "support/sparsefile.h"
+#include "testfile/fieldreader.h"
 #include "textpositions.h"
 #include "wording.h"
 
@@ -12,6 +18,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +51,26 @@ QByteArray fiveQuestions(const char* limits) {
     return cp1251(out.constData());
 }
 
+// Two questions whose fractional scores the program adds with rounding: 0.7 + 0.1 comes to
+// 0.7999999999999999, below the limit 0.8 that the decimal total reaches.
+const char* const roundedTest = "\"Ответ\",0,0.8,0.8,2,2,3\r\n"
+                                "\"Q1\",a,0,b,0,c,0\r\n"
+                                "\"Q2\",a,0.7,b,0,c,0\r\n"
+                                "\"W\",,0.1,,0,,0.8\r\n"
+                                "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n";
+
+// Questions scoring 0, 0.1 × 3^k or 0.2 × 3^k reach every total on the step 0.1 up to
+// 0.1 × (3^11 - 1): far too many to follow the program's rounding of one by one.
+QByteArray manyFractionalTotals() {
+    QByteArray out = "\"Ответ\",0,10,10,20,20,30\r\n\"Q1\",a,0,b,0,c,0\r\n";
+    for (int k = 0, power = 1; k < 11; ++k, power *= 3)
+        out += "\"Q\",a,0,b," + QByteArray::number(power / 10) + "." +
+               QByteArray::number(power % 10) + ",c," + QByteArray::number(power / 5) + "." +
+               QByteArray::number(power % 5 * 2) + "\r\n";
+    out += "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n";
+    return cp1251(out.constData());
+}
+
 // The two-question example of the authors' guide.
 const char* const guideExample =
     "\"Ответ\",0,1,1,2,2,4\r\n"
@@ -62,17 +90,22 @@ private slots:
     void bandMapping();
     void cutShortClosingKeepsFieldsBefore();
     void shares();
+    void roundedTotals();
     void percentText_data();
     void percentText();
+    void shortTexts_data();
+    void shortTexts();
     void explanation_data();
     void explanation();
     void positions_data();
     void positions();
+    void lineCounts();
     void samplesAreClean_data();
     void samplesAreClean();
     void readmeExampleDoesWhatItSays();
     void commandLine();
     void largeFile();
+    void overlongLine();
 
 private:
     QTemporaryDir dir_;
@@ -146,6 +179,15 @@ void CheckerTest::findings_data() {
         << QByteArray(cleanTest).replace("\"Теперь можно нажать Ответ\"",
                                          "\"ТЕПЕРЬ МОЖНО  НАЖАТЬ ОТВЕТ\"")
         << QStringLiteral("похоже на метку") << 5;
+    QTest::newRow("total just below a limit")
+        << cp1251(roundedTest)
+        << QStringLiteral("сумма 0.8 в программе выходит 0.7999999999999999 (дробные баллы "
+                          "складываются с округлением): программа выберет результат 1, хотя "
+                          "сумма 0.8 по границам даёт результат 2")
+        << 0;
+    QTest::newRow("rounding too long to follow")
+        << manyFractionalTotals()
+        << QStringLiteral("граница 10 — сумма, которую можно набрать, а дробные баллы") << 0;
     QTest::newRow("result nearly never")
         << fiveQuestions("1,1,5,5,10")
         << QStringLiteral("результат 4 почти никому не выпадет: 0,4 % при случайных ответах") << 0;
@@ -233,6 +275,23 @@ void CheckerTest::shares() {
         formatReport(QStringLiteral("t"), approximate).contains(QStringLiteral("приближённые")));
 }
 
+// The list of totals and the shares follow the program's rounded sums: 0.7 + 0.1 gives
+// result 1, so that 6 of the 9 random answers do, not 5.
+void CheckerTest::roundedTotals() {
+    const CheckReport report = checkTestFile(write(cp1251(roundedTest)));
+    QList<std::tuple<double, double, int>> got;
+    for (const TotalsResult& t : report.totals)
+        got.append({t.from, t.to, t.result});
+    const QList<std::tuple<double, double, int>> expected = {
+        {0, 0.1, 1}, {0.7, 0.7999999999999999, 1}, {0.8, 0.8, 2}, {1.5, 1.5, 2}};
+    QCOMPARE(got, expected);
+    QCOMPARE(report.maximumTotal, 1.5);
+    QCOMPARE(report.shares[1], 6 / 9.);
+    QCOMPARE(report.shares[2], 3 / 9.);
+    QVERIFY(formatReport(QStringLiteral("t"), report)
+                .contains(QStringLiteral("t:   0.7…0.7999999999999999 → результат 1 «r1»\n")));
+}
+
 void CheckerTest::percentText_data() {
     QTest::addColumn<double>("share");
     QTest::addColumn<QString>("text");
@@ -252,6 +311,51 @@ void CheckerTest::percentText() {
     QFETCH(double, share);
     QFETCH(QString, text);
     QCOMPARE(orvista::percentText(share), text);
+}
+
+void CheckerTest::shortTexts_data() {
+    QTest::addColumn<QByteArray>("field"); // as it stands in a file, before ",x"
+
+    const QString question =
+        QStringLiteral("Бывает ли, что вы, задумавшись, не слышите, когда к вам обращаются?");
+    const auto quoted = [](const QString& text) { return "\"" + text + "\""; };
+    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, QString>>{
+             {"long", question},
+             {"37 characters", question.left(37)},
+             {"40 characters", question.left(40)},
+             {"41 characters", question.left(41)},
+             {"blanks first and last", "  " + question.left(38) + "  "},
+             {"two blanks before the cut", question.left(20) + "  " + question.mid(20)},
+             {"two blanks after the cut", question.left(41) + "  " + question.mid(41)},
+             {"tab", question.left(10) + "\t" + question.mid(10)},
+             {"no-break space", question.left(10) + QChar(0xA0) + question.mid(10)},
+             {"ellipsis character", question.left(39) + QChar(0x2026) + question.mid(39)},
+             {"blanks only", "   "},
+             {"empty", QString()}}) {
+        QTest::addRow("windows-1251, %s", name) << cp1251(quoted(text).toUtf8().constData());
+        QTest::addRow("utf-8, %s", name) << quoted(text).toUtf8();
+    }
+    QTest::newRow("utf-8, em space")
+        << quoted(question.left(10) + QChar(0x2003) + QChar(0x2003) + question.mid(10)).toUtf8();
+    QTest::newRow("utf-8, ideographic space") << quoted(QChar(0x3000) + question).toUtf8();
+    QTest::newRow("utf-8, a character beyond the plane at the cut")
+        << quoted(question.left(36) + QString::fromUcs4(U"\U0001F600") + question.mid(36)).toUtf8();
+    QTest::newRow("utf-8, a mark inside") << quoted(QChar(0xFEFF) + question).toUtf8();
+    QTest::newRow("bare number") << QByteArray("007.50");
+    QTest::newRow("bare text") << QByteArray("  abc  def ");
+}
+
+// The explanation's short texts, made from the bytes, are those the program's decoding gives.
+void CheckerTest::shortTexts() {
+    QFETCH(QByteArray, field);
+    QTemporaryDir dir;
+    auto in = testsupport::openBytes(dir, field + ",x\r\n");
+    QVERIFY(in);
+    RawField raw;
+    QVERIFY(readRawField(*in, raw));
+    ShortText text;
+    shortFieldText(raw, *in, text);
+    QCOMPARE(text.view().toByteArray(), shortText(valueOf(raw, *in).toText()).toUtf8());
 }
 
 void CheckerTest::explanation_data() {
@@ -292,14 +396,35 @@ void CheckerTest::explanation_data() {
                   "\"W\",,3,,2,,1\r\n\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n")
         << QStringList{"t: вопрос 1 (строка 1) «Q1»: 1 → 3, 2 → 2, 3 → 1 (баллы в строке 3)",
                        "t: завершение (строка 3) «W»: выбор на этом экране не засчитывается"};
+    // Line ends inside quoted texts, of every kind, move the lines after them on; the text is
+    // shown on one line.
+    QTest::newRow("line ends inside texts")
+        << cp1251("\"Ответ\",0,10,10,20,20,30\r\n\"Q1\r\nпродолжение\",\"a\rb\",0,b,0,c,0\r\n"
+                  "\"Q2\",\"x\ny\",1,b,2,c,3\r\n\"W\",,4,,5,,6\r\n"
+                  "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n")
+        << QStringList{"t: вопрос 1 (строка 2) «Q1 продолжение»: 1 → 1, 2 → 2, 3 → 3 (баллы в "
+                       "строке 6)",
+                       "t: вопрос 2 (строка 5) «Q2»: 1 → 4, 2 → 5, 3 → 6 (баллы в строке 7)",
+                       "t: завершение (строка 7) «W»: выбор на этом экране не засчитывается"};
+    // Past a field cut at the limit, lines are counted on the file itself.
+    QTest::newRow("after an overlong field")
+        << cp1251("\"Ответ\",0,10,10,20,20,30\r\n\"Q1\",a,0,b,0,c,0\r\n\"") +
+               QByteArray(fieldByteLimit, 'x') + "\r\n\r\n\",a,1,b,2,c,3\r\n" +
+               cp1251("\"W\",,4,,5,,6\r\n\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n")
+        << QStringList{"t: вопрос 1 (строка 2) «Q1»: 1 → 1, 2 → 2, 3 → 3 (баллы в строке 5)",
+                       "t: вопрос 2 (строка 3) «" + QString(37, 'x') +
+                           "...»: 1 → 4, 2 → 5, 3 → 6 (баллы в строке 6)",
+                       "t: завершение (строка 6) «W»: выбор на этом экране не засчитывается"};
 }
 
 void CheckerTest::explanation() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    const CheckReport report = checkTestFile(write(bytes), {true});
-    QCOMPARE(formatExplanation(QStringLiteral("t"), report),
-             lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QByteArray explained;
+    CheckOptions options;
+    options.explain = [&](const ExplainedScreen& s) { explained += explanationLine("t", s); };
+    checkTestFile(write(bytes), options);
+    QCOMPARE(QString::fromUtf8(explained), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void CheckerTest::positions_data() {
@@ -331,6 +456,33 @@ void CheckerTest::positions() {
     for (const TextPosition& p : at)
         got << p.line << p.column;
     QCOMPARE(got, expected);
+}
+
+// The lines counted alongside an explanation are those the findings are given: every kind
+// of line end, a CR LF split between two reads of the file and between two steps of the count.
+void CheckerTest::lineCounts() {
+    constexpr qsizetype chunk = 256 * 1024; // as the counter reads the file
+    QByteArray bytes;
+    QRandomGenerator random(20241219);
+    while (bytes.size() < chunk + 4096) {
+        const quint32 r = random.bounded(40);
+        bytes += r == 0 ? "\r\n" : r == 1 ? "\r" : r == 2 ? "\n" : "x";
+    }
+    bytes[chunk - 1] = '\r';
+    bytes[chunk] = '\n';
+    bytes[4095] = '\r';
+    bytes[4096] = '\n';
+    const QString path = write(bytes, QStringLiteral("lines.tst"));
+    QList<qint64> offsets;
+    for (qint64 o = 0; o < bytes.size(); o += 1 + random.bounded(97))
+        offsets << o;
+    offsets << chunk - 1 << chunk << chunk + 1 << 4096 << 4097;
+    std::sort(offsets.begin(), offsets.end());
+    const QList<TextPosition> expected = positionsOf(path, TextEncoding::Windows1251, offsets);
+    LineCounter counter(path);
+    for (qsizetype i = 0; i < offsets.size(); ++i)
+        QCOMPARE(counter.lineOf(offsets[i]), expected[i].line);
+    QCOMPARE(counter.lineOf(bytes.size() + 1), qint64(0));
 }
 
 void CheckerTest::samplesAreClean_data() {
@@ -372,15 +524,20 @@ void CheckerTest::readmeExampleDoesWhatItSays() {
         if (line.startsWith(QLatin1String("    example.tst: ")))
             explained << line.mid(4);
 
-    const CheckReport report = checkTestFile(write(example, QStringLiteral("example.tst")), {true});
+    QByteArray explanation;
+    CheckOptions options;
+    options.explain = [&](const ExplainedScreen& s) {
+        explanation += explanationLine("example.tst", s);
+    };
+    const CheckReport report =
+        checkTestFile(write(example, QStringLiteral("example.tst")), options);
     QVERIFY2(report.clean(), qPrintable(formatReport(QStringLiteral("example.tst"), report)));
     QList<int> results;
     for (const TotalsResult& t : report.totals)
         for (double total = t.from; total <= t.to; ++total)
             results << t.result;
     QCOMPARE(results, (QList<int>{1, 2, 3, 3, 4}));
-    QCOMPARE(formatExplanation(QStringLiteral("example.tst"), report).trimmed().split('\n'),
-             explained);
+    QCOMPARE(QString::fromUtf8(explanation).trimmed().split('\n'), explained);
 }
 
 void CheckerTest::commandLine() {
@@ -501,6 +658,32 @@ void CheckerTest::largeFile() {
     QCOMPARE(report.recordCount, n + 2);
     QVERIFY(report.totalsKnown);
     QCOMPARE(report.maximumTotal, 3.0 * n);
+}
+
+// A question that is one line of a gigabyte: the checker keeps the start of it, says where
+// the field is and stays small, under a cap on its memory that reading the line whole breaks.
+void CheckerTest::overlongLine() {
+    constexpr qint64 lineBytes = qint64(1) << 30;
+    constexpr rlim_t addressSpaceCap = rlim_t(1) << 30;
+    constexpr long peakLimitKib = 100 * 1024;
+    const QString path = dir_.filePath(QStringLiteral("huge.tst"));
+    const auto removeAfter = qScopeGuard([&] { QFile::remove(path); });
+    QVERIFY(testsupport::writeSparseFile(path, cp1251("\"Ответ\",0,1,1,2,2,3\r\n\"Вопрос "),
+                                         lineBytes,
+                                         cp1251("\",a,1,b,2,c,3\r\n\"W\",,0,,1,,2\r\n\"Теперь "
+                                                "можно нажать Ответ\",r1,r2,r3,r4,,\r\n")));
+
+    const QString output = dir_.filePath(QStringLiteral("huge.txt"));
+    const testsupport::ChildOutcome run = testsupport::runProgramCapped(
+        addressSpaceCap, QStringLiteral(ORVISTA_PROGRAM_DIR "/orvista-check"), {path}, output);
+    const QString said = QString::fromUtf8(testsupport::readFile(output).value_or(QByteArray()));
+    QCOMPARE(run.exitStatus, 1);
+    QVERIFY2(said.contains(QStringLiteral("huge.tst:2:1: замечание: запись 2, поле 1 длиннее "
+                                          "1\u00a0048\u00a0576 байт")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("записей 4, вопросов 1")), qPrintable(said));
+    if (!testsupport::underAddressSanitizer)
+        QVERIFY2(run.peakKib < peakLimitKib, qPrintable(QString::number(run.peakKib)));
 }
 
 QTEST_MAIN(CheckerTest)

@@ -62,7 +62,7 @@ QString number(const FieldValue& value) {
 QStringList recordsAsTaken(const QString& path) {
     QStringList out;
     for (const TestRecord& r : TestFormat::readRecords(path).records) {
-        const RecordKind kind = TestFormat::kindOf(r);
+        const RecordKind kind = kindOf(r);
         QStringList fields;
         if (kind == RecordKind::Header) {
             fields << QStringLiteral("header");

@@ -2,7 +2,8 @@
 
 #include "findinglist.h"
 #include "platform/files/inputfile.h"
-#include "testfile/reachabletotals.h"
+#include "reachabletotals.h"
+#include "roundedtotals.h"
 #include "testfile/scorebands.h"
 #include "testfile/testrecord.h"
 #include "testscan.h"
@@ -10,21 +11,18 @@
 #include "wording.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace orvista {
 
 namespace {
 
-// The file is read once, front to back: a buffer that stays in the processor's cache is
-// filled faster than the program's larger one.
-constexpr qsizetype readBuffer = 32 * 1024;
-
 std::unique_ptr<InputFile> openTestFile(const QString& path, CheckReport& report) {
     OpenStatus status = OpenStatus::Failed;
     // The encoding is looked for when a field first needs it, as the program would find it
     // at the open.
-    auto in = InputFile::open(path, status, EncodingDetection::Lazy, readBuffer);
+    auto in = InputFile::open(path, status, EncodingDetection::Lazy, checkerReadBuffer);
     if (!in) {
         report.readable = false;
         report.readError =
@@ -37,6 +35,7 @@ void describeRecords(const TestScan& scan, CheckReport& report) {
     report.recordCount = scan.records;
     report.questionCount = questionCountOf(scan.records);
     report.layout = scan.layout;
+    report.closed = scan.closed;
     report.bands = scan.bands;
     for (int i = 0; i < 4; ++i)
         report.resultTexts[i] = scan.resultTexts[i];
@@ -74,15 +73,76 @@ void checkLimits(const TestScan& scan, FindingList& findings) {
         });
 }
 
+QString programsChoice(int result) {
+    return result == 0 ? QStringLiteral("программа не выберет ни одного результата")
+                       : QStringLiteral("программа выберет результат %1").arg(result);
+}
+
+QString bandsChoice(double total, int result) {
+    return result == 0
+               ? QStringLiteral("сумма %1 по границам не даёт ни одного").arg(formatNumber(total))
+               : QStringLiteral("сумма %1 по границам даёт результат %2")
+                     .arg(formatNumber(total))
+                     .arg(result);
+}
+
+// Totals that the program's sum of fractional scores takes just across a limit.
+void reportFlips(const QList<RoundedFlip>& flips, FindingList& findings) {
+    for (const RoundedFlip& f : flips)
+        findings.add(-1, [&] {
+            return QStringLiteral("сумма %1 в программе выходит %2 (дробные баллы складываются с "
+                                  "округлением): %3, хотя %4")
+                .arg(formatNumber(f.decimal), formatNumber(f.program),
+                     programsChoice(f.programResult), bandsChoice(f.decimal, f.decimalResult));
+        });
+}
+
+// Where the program's rounding could not be followed, a limit that is itself a reachable
+// total is where it may matter.
+void reportUnfollowedRounding(const CheckReport& report, double step, FindingList& findings) {
+    const ScoreBands& b = report.bands;
+    for (const double limit :
+         {b.band1Upper, b.band2Lower, b.band2Upper, b.band3Lower, b.band3Upper}) {
+        const bool reached =
+            std::any_of(report.totals.begin(), report.totals.end(), [&](const TotalsResult& t) {
+                const double k = (limit - t.from) / step;
+                return limit >= t.from && limit <= t.to && std::abs(k - std::round(k)) < 1e-9;
+            });
+        if (reached) {
+            findings.add(-1, [&] {
+                return QStringLiteral("граница %1 — сумма, которую можно набрать, а дробные баллы "
+                                      "программа складывает с округлением, и для этого теста его "
+                                      "не проследить: сумма может выйти чуть меньше границы и "
+                                      "выбрать другой результат")
+                    .arg(formatNumber(limit));
+            });
+            return;
+        }
+    }
+}
+
 // Every total a person can reach, with the result each selects.
 void mapReachableTotals(const TestScan& scan, CheckReport& report, FindingList& findings) {
-    report.minimumTotal = scan.reachable.minimum();
-    report.maximumTotal = scan.reachable.maximum();
-    const auto ranges = scan.reachable.ranges();
+    const ReachableTotals& reachable = scan.totals.reachable();
+    report.minimumTotal = reachable.minimum();
+    report.maximumTotal = reachable.maximum();
+    const auto ranges = reachable.ranges();
     if (!ranges)
         return;
     report.totalsKnown = true;
-    report.totals = totalsByResult(*ranges, scan.reachable.step(), scan.bands);
+    const RoundedTotals& rounded = scan.totals.roundedReachable();
+    if (scan.totals.rounds() && !rounded.gaveUp()) {
+        QList<RoundedFlip> flips;
+        report.totals =
+            roundedTotalsByResult(rounded.totals(), reachable.step(), scan.bands, flips);
+        report.minimumTotal = rounded.totals().front().first;
+        report.maximumTotal = rounded.totals().back().first;
+        reportFlips(flips, findings);
+    } else {
+        report.totals = totalsByResult(*ranges, reachable.step(), scan.bands);
+        if (scan.totals.rounds())
+            reportUnfollowedRounding(report, reachable.step(), findings);
+    }
 
     bool selected[5] = {};
     for (const TotalsResult& t : report.totals) {
@@ -102,12 +162,24 @@ void mapReachableTotals(const TestScan& scan, CheckReport& report, FindingList& 
                 -1, QStringLiteral("результат %1 не выбирается ни при какой сумме баллов").arg(r));
 }
 
+// The share of each result among random answers, from the program's own sums.
+std::array<double, 5> roundedShares(const RoundedTotals& rounded, const ScoreBands& bands) {
+    std::array<double, 5> shares{};
+    for (const auto& [total, chance] : rounded.totals())
+        shares[static_cast<size_t>(selectedResult(total, bands))] += chance;
+    return shares;
+}
+
 // How often each result comes up when every question is answered at random.
 void mapRandomAnswers(TestScan& scan, CheckReport& report, FindingList& findings) {
+    const RandomTotals& random = scan.totals.random();
+    const RoundedTotals& rounded = scan.totals.roundedRandom();
     report.sharesKnown = true;
-    report.scoredQuestions = scan.random.questions();
-    report.chances = scan.random.chances();
-    report.shares = resultShares(report.chances, scan.bands);
+    report.scoredQuestions = random.questions();
+    report.chances = random.chances();
+    report.shares = scan.totals.rounds() && !rounded.gaveUp()
+                        ? roundedShares(rounded, scan.bands)
+                        : resultShares(report.chances, scan.bands);
     for (int r = 1; r <= 4; ++r) {
         const double share = report.shares[static_cast<size_t>(r)];
         // A result no total selects has its finding already.
@@ -130,36 +202,19 @@ void mapRandomAnswers(TestScan& scan, CheckReport& report, FindingList& findings
     }
 }
 
-// Lines and columns for the findings and the explanation, in one pass over the file.
+// Lines and columns for the findings, in one pass over the file.
 void locate(const QString& path, InputFile& in, CheckReport& report) {
     QList<qint64> offsets;
     for (const Finding& f : report.findings)
         offsets.append(f.offset);
-    Explanation& e = report.explanation;
-    QList<ExplainedQuestion*> explained;
-    for (ExplainedQuestion& q : e.questions)
-        explained.append(&q);
-    explained.append(&e.beforeStart);
-    explained.append(&e.wrapUp);
-    for (const ExplainedQuestion* q : explained) {
-        offsets.append(q->textOffset);
-        for (qint64 o : q->scoreOffsets)
-            offsets.append(o);
-    }
     if (std::all_of(offsets.begin(), offsets.end(), [](qint64 o) { return o < 0; }))
         return;
-
     const QList<TextPosition> at = positionsOf(path, in.encoding(), offsets);
     qsizetype i = 0;
     for (Finding& f : report.findings) {
         f.line = f.offset < 0 ? 0 : at[i].line;
         f.column = f.offset < 0 ? 0 : at[i].column;
         ++i;
-    }
-    for (ExplainedQuestion* q : explained) {
-        q->textLine = at[i++].line;
-        for (qint64& line : q->scoreLines)
-            line = at[i++].line;
     }
 }
 
@@ -183,7 +238,6 @@ CheckReport checkTestFile(const QString& path, const CheckOptions& options) {
         mapReachableTotals(scan, report, findings);
         mapRandomAnswers(scan, report, findings);
     }
-    report.explanation = std::move(scan.explanation);
     locate(path, *in, report);
     return report;
 }

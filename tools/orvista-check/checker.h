@@ -4,13 +4,16 @@
 // which result, and how often each result comes up when the questions are answered at
 // random.
 
-#include "testfile/randomtotals.h"
-#include "testfile/reachabletotals.h"
+#include "randomtotals.h"
+#include "reachabletotals.h"
 #include "testfile/scorebands.h"
+#include "wording.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace orvista {
 
@@ -21,28 +24,28 @@ struct Finding {
     QString message;
 };
 
-// A question as the runner scores it: where its text stands, and the scores that its three
-// options count for with where they are read, one record further on.
-struct ExplainedQuestion {
-    int number = 0; // the question, 1, 2, ...
-    qint64 textOffset = -1;
+// One line of the explanation: a screen as the runner scores it, where its text stands, and
+// the scores that its three options count for with the lines they are read from, one record
+// further on.
+struct ExplainedScreen {
+    enum class Kind {
+        Question,    // a question and the scores of its answers
+        BeforeStart, // the first screen's own scores: they count only for an option chosen
+                     // before the first press
+        WrapUp       // the screen shown last before the result, whose options are never scored
+    };
+    Kind kind = Kind::Question;
+    int number = 0;             // the question, 1, 2, ...
+    bool firstIsWrapUp = false; // BeforeStart: the first screen is the wrap-up already
     qint64 textLine = 0;
-    QString text; // on one line and cut short, as the explanation shows it
+    ShortText text; // on one line and cut short, as the explanation shows it
     std::array<double, 3> scores{};
-    std::array<qint64, 3> scoreOffsets{-1, -1, -1};
     std::array<qint64, 3> scoreLines{};
 };
 
-struct Explanation {
-    QList<ExplainedQuestion> questions;
-    // The first question record's own scores, when any is not 0: they count only for an
-    // option chosen before the first press.
-    bool scoresBeforeStart = false;
-    ExplainedQuestion beforeStart;
-    // The screen shown last before the result, whose options are never scored; number 0
-    // when there is none (no closing record, or nothing shown before it).
-    ExplainedQuestion wrapUp;
-};
+// Takes each line of the explanation as soon as the scan knows it: a question's when the
+// next record gives its scores.
+using ExplanationSink = std::function<void(const ExplainedScreen&)>;
 
 struct CheckReport {
     bool readable = true;
@@ -50,6 +53,7 @@ struct CheckReport {
     int recordCount = 0;
     int questionCount = -3;
     QString layout;          // the records in order, as a phrase
+    bool closed = false;     // a closing record was read: the program shows a result
     QList<Finding> findings; // in file order, at most `findingLimit` kept
     qint64 findingsLeftOut = 0;
     ScoreBands bands;
@@ -63,7 +67,6 @@ struct CheckReport {
     int scoredQuestions = 0;  // questions whose answers are scored
     TotalChances chances;
     std::array<double, 5> shares{}; // [0]: no result; [1] to [4]: results 1 to 4
-    Explanation explanation;        // only when asked for
 
     bool clean() const { return readable && findings.isEmpty() && findingsLeftOut == 0; }
 };
@@ -76,7 +79,7 @@ inline constexpr double rareShare = 0.01;
 inline constexpr double commonShare = 0.9;
 
 struct CheckOptions {
-    bool explain = false;
+    ExplanationSink explain; // none: no explanation
 };
 
 CheckReport checkTestFile(const QString& path, const CheckOptions& options = {});

@@ -4,11 +4,10 @@
 
 namespace orvista {
 
-void LayoutPhrase::add(RecordKind kind) {
+void LayoutPhrase::addMarked(RecordKind kind) {
     switch (kind) {
     case RecordKind::QuestionOrWrapUp:
-        ++questionRun_;
-        return;
+        break;
     case RecordKind::Header:
         parts_ += runPhrase(false);
         parts_ += QStringLiteral("заголовок");

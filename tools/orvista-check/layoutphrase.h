@@ -10,10 +10,16 @@ namespace orvista {
 
 class LayoutPhrase {
 public:
-    void add(RecordKind kind);
+    void add(RecordKind kind) {
+        if (kind == RecordKind::QuestionOrWrapUp)
+            ++questionRun_;
+        else
+            addMarked(kind);
+    }
     QString text() const;
 
 private:
+    void addMarked(RecordKind kind);
     // Question or wrap-up records in a row; before the closing record the last of them is
     // the wrap-up screen.
     QStringList runPhrase(bool beforeClosing) const;

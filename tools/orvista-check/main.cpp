@@ -184,18 +184,24 @@ int main(int argc, char* argv[]) {
             path = standardInput->fileName();
             name = standardInputName;
         }
-        const orvista::CheckReport report = orvista::checkTestFile(path, {options.explain});
+        // The explanation comes as the file is read, before the report on the whole of it.
+        out.flush();
+        orvista::CheckOptions check;
+        std::optional<orvista::ExplanationOutput> explanation;
+        if (options.explain && !options.quiet) {
+            explanation.emplace(name);
+            check.explain = [&](const orvista::ExplainedScreen& s) { explanation->add(s); };
+        }
+        const orvista::CheckReport report = orvista::checkTestFile(path, check);
+        explanation.reset();
         if (!report.readable) {
             fail(QStringLiteral("%1: %2").arg(name, report.readError));
             continue;
         }
         if (!report.clean() && status == 0)
             status = findingsStatus;
-        if (!options.quiet) {
+        if (!options.quiet)
             out << orvista::formatReport(name, report);
-            if (options.explain)
-                out << orvista::formatExplanation(name, report);
-        }
         if (options.map.isEmpty())
             continue;
         QString error;

@@ -1,6 +1,6 @@
 #include "maplayout.h"
 
-#include "testfile/reachabletotals.h"
+#include "reachabletotals.h"
 
 #include <algorithm>
 #include <cmath>

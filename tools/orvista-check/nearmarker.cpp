@@ -4,6 +4,8 @@
 #include "testfile/fieldreader.h"
 #include "testfile/testrecord.h"
 
+#include <algorithm>
+
 namespace orvista {
 
 namespace {
@@ -18,7 +20,7 @@ QString normalised(const QString& text) {
 // an ASCII character other than a blank, a line end or a quote is no near miss (no ASCII
 // character lowers to a Cyrillic one), nor is one with more Cyrillic letters than the longer
 // marker. Most questions fail one of these at their first comma or question mark.
-bool mayNearlyMatch(const QByteArray& bytes, InputFile& in) {
+bool mayNearlyMatch(QByteArrayView bytes, InputFile& in) {
     bool sawNonAscii = false;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
@@ -44,7 +46,7 @@ bool mayNearlyMatch(const QByteArray& bytes, InputFile& in) {
 
 } // namespace
 
-const QString* nearlyMatchedMarker(const RawField& field1, InputFile& in) {
+const QString* nearMarker::nearlyMatched(const RawField& field1, InputFile& in) {
     if (!mayNearlyMatch(field1.bytes, in))
         return nullptr;
     const QString text = valueOf(field1, in).toText();

@@ -49,7 +49,7 @@ QString kindsHint() {
     const QString result = rowKindWords(RowKind::Result);
     return QStringLiteral("в первом столбце пишут %1 или «%2 1»…«%2 %3»")
         .arg(kinds.join(QStringLiteral(", ")), result)
-        .arg(TestFormat::resultCount);
+        .arg(RecordField::resultTexts);
 }
 
 class Reader {
@@ -148,7 +148,7 @@ private:
                 continue;
             out.kind = k;
             out.number = rest.toInt();
-            if (k != RowKind::Result || (out.number >= 1 && out.number <= TestFormat::resultCount))
+            if (k != RowKind::Result || (out.number >= 1 && out.number <= RecordField::resultTexts))
                 return out;
         }
         problem(row.sheetRow, TableColumn::Kind,
@@ -191,7 +191,7 @@ private:
             fill(row, column, value);
         }
         if (row.kind == RowKind::Question)
-            for (int option = 1; option <= TestFormat::optionCount; ++option)
+            for (int option = 1; option <= RecordField::options; ++option)
                 if (row.captions[size_t(option - 1)].isEmpty() &&
                     row.scores[size_t(option - 1)].isEmpty())
                     problem(row.sheetRow, captionColumn(option),
@@ -243,7 +243,7 @@ private:
         const TableRow* beforeStart = nullptr;
         const TableRow* lastQuestion = nullptr;
         const TableRow* firstResult = nullptr;
-        std::array<bool, TestFormat::resultCount + 1> results{};
+        std::array<bool, RecordField::resultTexts + 1> results{};
         int questions = 0;
         for (TableRow& row : rows) {
             if (firstResult && row.kind != RowKind::Result) {
@@ -291,7 +291,7 @@ private:
             problem(beforeStart->sheetRow, TableColumn::Kind,
                     QStringLiteral("нет ни одного вопроса, к которому эти баллы относятся"));
         if (firstResult)
-            for (int r = 1; r <= TestFormat::resultCount; ++r)
+            for (int r = 1; r <= RecordField::resultTexts; ++r)
                 if (!results[size_t(r)])
                     problem(firstResult->sheetRow, TableColumn::Kind,
                             QStringLiteral("нет строки «Результат %1»").arg(r));

@@ -46,7 +46,7 @@ public:
     BuiltTest build() {
         std::array<FieldValue, 3> carried{FieldValue::number(0), FieldValue::number(0),
                                           FieldValue::number(0)};
-        std::array<const TableRow*, TestFormat::resultCount + 1> results{};
+        std::array<const TableRow*, RecordField::resultTexts + 1> results{};
         for (const TableRow& row : table_.rows)
             if (row.kind == RowKind::BeforeStart)
                 carried = row.scores;
@@ -95,7 +95,7 @@ private:
     }
 
     QString screen(const TableRow& row, const std::array<FieldValue, 3>& scores) {
-        const RecordKind kind = TestFormat::kindOfText(row.text);
+        const RecordKind kind = kindOfText(row.text);
         if (kind != RecordKind::QuestionOrWrapUp)
             problem(row, TableColumn::Text,
                     QStringLiteral("текст %1 программа примет не за вопрос, а за %2")
@@ -104,20 +104,20 @@ private:
                                                        : QStringLiteral("итоговую запись")));
         QStringList fields(TestRecord::fieldCount);
         fields[0] = text(row, TableColumn::Text, row.text);
-        for (int option = 1; option <= TestFormat::optionCount; ++option) {
-            fields[TestFormat::captionField(option) - 1] =
+        for (int option = 1; option <= RecordField::options; ++option) {
+            fields[RecordField::optionCaption(option) - 1] =
                 text(row, captionColumn(option), row.captions[size_t(option - 1)]);
-            fields[TestFormat::scoreField(option) - 1] = numberCell(scores[size_t(option - 1)]);
+            fields[RecordField::optionScore(option) - 1] = numberCell(scores[size_t(option - 1)]);
         }
         return fields.join(QLatin1Char(','));
     }
 
-    QString closing(const std::array<const TableRow*, TestFormat::resultCount + 1>& results) {
+    QString closing(const std::array<const TableRow*, RecordField::resultTexts + 1>& results) {
         QStringList fields(TestRecord::fieldCount, quoted(QString()));
         fields[0] = quoted(closingMarker);
-        for (int r = 1; r <= TestFormat::resultCount; ++r)
+        for (int r = 1; r <= RecordField::resultTexts; ++r)
             if (const TableRow* row = results[size_t(r)])
-                fields[TestFormat::resultField(r) - 1] = text(*row, TableColumn::Text, row->text);
+                fields[RecordField::resultText(r) - 1] = text(*row, TableColumn::Text, row->text);
         return fields.join(QLatin1Char(','));
     }
 

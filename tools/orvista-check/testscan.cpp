@@ -2,14 +2,17 @@
 
 #include "findinglist.h"
 #include "layoutphrase.h"
+#include "linecounter.h"
 #include "nearmarker.h"
 #include "platform/files/inputfile.h"
 #include "testfile/fieldreader.h"
-#include "testfile/scoreshift.h"
+#include "testfile/formatrules.h"
 #include "testfile/testrecord.h"
 #include "wording.h"
 
+#include <QLocale>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace orvista {
@@ -25,16 +28,20 @@ bool readsAsNumber(const FieldValue& value) {
 // of the file leaves the fields it did not reach as they were.
 using Fields = std::array<RawField, TestRecord::fieldCount>;
 
+// A record is taken from the read buffer whole; where it runs past the buffer, the buffer is
+// refilled once first while what is left of it is under this, so that it never grows.
+constexpr qsizetype refillBelow = checkerReadBuffer / 2;
+
 class Scanner {
 public:
-    Scanner(const QString& path, InputFile& in, FindingList& findings, bool explain)
+    Scanner(const QString& path, InputFile& in, FindingList& findings,
+            const ExplanationSink& explain)
         : path_(path), in_(in), findings_(findings), explain_(explain) {}
 
     TestScan run() {
         while (!in_.atEnd()) {
             ++scan_.records;
-            RecordKind kind;
-            const int read = readFields(kind);
+            const int read = readFields();
             if (read < TestRecord::fieldCount)
                 findings_.add(fields_[0].contentStart, [&] {
                     return QStringLiteral("запись %1 обрывается концом файла: полей в ней %2 из 7")
@@ -45,6 +52,7 @@ public:
                 afterClosing();
                 continue;
             }
+            const RecordKind kind = kindOfField(field(RecordField::kind), in_);
             layout_.add(kind);
             switch (kind) {
             case RecordKind::Header:
@@ -59,62 +67,116 @@ public:
             }
             shift_.next(kind);
         }
+        explainBeforeStart(false);
         scan_.layout = layout_.text();
         return std::move(scan_);
     }
 
 private:
-    // Reads the next record into fields_, its kind by field 1, and returns the number of
-    // fields read; keeps the bytes of those fields only that the record's kind makes use of.
-    int readFields(RecordKind& kind) {
-        int read = 0;
-        kind = RecordKind::QuestionOrWrapUp;
-        for (; read < TestRecord::fieldCount; ++read) {
-            const size_t i = static_cast<size_t>(read);
-            RawField& f = fields_[i];
-            dropped_[i] = read > 0 && !used(kind, read + 1);
-            if (!readRawField(in_, f, dropped_[i] ? FieldBytes::Dropped : FieldBytes::Kept))
-                break;
-            if (read == 0 && !scan_.closed)
-                kind = kindOfField(f, in_);
-            // A line with nothing on it, not even blanks, is one empty field.
-            if (lineStart_ && (f.first == '\r' || f.first == '\n') && f.contentStart == f.start)
-                findings_.add(f.start, QStringLiteral("пустая строка: это пустое поле, и все "
-                                                      "следующие поля сдвигаются на одно"));
-            lineStart_ = f.endsLine;
+    // Reads the next record into fields_ and returns the number of fields read. A record that
+    // lies whole in the read buffer, as nearly all do, is taken at once and its fields seen
+    // where they lie; one that runs on past the buffer, field by field, each field kept.
+    int readFields() {
+        int read = TestRecord::fieldCount;
+        bool inBuffer =
+            readFieldsInBuffer(in_, fields_) ||
+            (in_.available() < refillBelow && in_.fill() && readFieldsInBuffer(in_, fields_));
+        if (!inBuffer) {
+            for (read = 0; read < TestRecord::fieldCount; ++read) {
+                RawField& f = fields_[static_cast<size_t>(read)];
+                if (!readRawField(in_, f))
+                    break;
+                f.keep();
+            }
         }
-        // Fields not reached keep what the record before left in them.
-        for (size_t i = static_cast<size_t>(read); i < dropped_.size(); ++i)
-            dropped_[i] = previousDropped_[i];
-        previousDropped_ = dropped_;
+        read_ = read;
+        for (int number = 1; number <= read; ++number)
+            look(number);
+        // The lines of fields not reached stay those of the record before, as their values do.
+        if (explain_ && !(inBuffer && onOneLine()))
+            for (int number = 1; number <= read; ++number)
+                fieldLines_[static_cast<size_t>(number - 1)] = lineOf(field(number));
         return read;
     }
 
-    // Whether a record of that kind makes use of a field's value.
-    bool used(RecordKind kind, int number) const {
-        if (scan_.closed)
+    // For a record just taken whole from the read buffer, where it still lies: when there is no
+    // line end from its first field to its last, all its fields are on the line the counting
+    // has reached.
+    bool onOneLine() {
+        const RawField& last = field(TestRecord::fieldCount);
+        if (countedOnFile_ || last.overlong)
             return false;
-        switch (kind) {
-        case RecordKind::Header:
-            return number >= 3;
-        case RecordKind::Closing:
-            return number <= 5;
-        case RecordKind::QuestionOrWrapUp:
-            break;
+        const auto at = [&](qint64 offset) { return in_.begin() - (in_.position() - offset); };
+        if (holdsLineEnd(at(field(1).contentStart), at(last.contentStart)))
+            return false;
+        fieldLines_.fill(line_);
+        if (last.quoted)
+            line_ += lineEndsIn(last.bytes);
+        line_ += last.endsLine;
+        return true;
+    }
+
+    // The line of the field's first byte after its blanks: the line ends before it are the
+    // fields' own line ends and those inside their quoted texts. Past a field whose text was
+    // cut at the limit, they are counted on the file itself.
+    qint64 lineOf(const RawField& f) {
+        if (countedOnFile_)
+            return countedOnFile_->lineOf(f.contentStart);
+        const qint64 line = line_;
+        if (f.overlong) {
+            countedOnFile_.emplace(path_);
+            return line;
         }
-        return number % 2 == 1;
+        if (f.quoted)
+            line_ += lineEndsIn(f.bytes);
+        line_ += f.endsLine;
+        return line;
+    }
+
+    // What a field read shows of itself, whatever its record.
+    void look(int number) {
+        const RawField& f = field(number);
+        if (f.overlong)
+            findings_.add(f.contentStart, [&] {
+                return QStringLiteral("запись %1, поле %2 длиннее %3 байт: программа возьмёт "
+                                      "только его начало, остальное пропустит")
+                    .arg(scan_.records)
+                    .arg(number)
+                    .arg(QLocale(QLocale::Russian).toString(qint64(fieldByteLimit)));
+            });
+        // A line with nothing on it, not even blanks, is one empty field.
+        if (lineStart_ && (f.first == '\r' || f.first == '\n') && f.contentStart == f.start)
+            findings_.add(f.start, QStringLiteral("пустая строка: это пустое поле, и все "
+                                                  "следующие поля сдвигаются на одно"));
+        lineStart_ = f.endsLine;
     }
 
     const RawField& field(int number) const { return fields_[static_cast<size_t>(number - 1)]; }
+    // As the press's record holds it: what the field read gives, or in a record cut short by
+    // the end of the file, what the record before left in a field not reached.
     FieldValue value(int number) {
-        if (!dropped_[static_cast<size_t>(number - 1)])
+        if (number <= read_)
             return valueOf(field(number), in_);
         return carriedValue(number);
     }
+    // The same as a score adds it; `notANumber` set for a text that reads as none.
+    double score(int number, bool& notANumber) {
+        const RawField& f = field(number);
+        notANumber = false;
+        if (number <= read_ && !f.quoted) {
+            if (f.bytes.isEmpty())
+                return 0;
+            const double read = quickDecimalOrNan(f.bytes.data(), f.bytes.data() + f.bytes.size());
+            if (!std::isnan(read))
+                return read;
+        }
+        const FieldValue v = value(number);
+        notANumber = v.isText() && !readsAsNumber(v);
+        return v.toNumber();
+    }
 
-    // A record cut short by the end of the file keeps, in the fields it does not reach, the
-    // values of the record before. Where their bytes were not kept, the program's own reader
-    // reads the file once more for them.
+    // The values of the fields a record cut short does not reach, as the program's own reader
+    // leaves them: the file is read once more for them.
     FieldValue carriedValue(int number) {
         if (!carried_) {
             carried_.emplace();
@@ -128,22 +190,23 @@ private:
 
     void afterClosing() {
         if (scan_.firstAfterClosing < 0)
-            scan_.firstAfterClosing = field(1).contentStart;
+            scan_.firstAfterClosing = field(RecordField::kind).contentStart;
         ++scan_.recordsAfterClosing;
     }
 
     void header() {
         if (scan_.records != 1)
-            findings_.add(field(1).contentStart, [&] {
+            findings_.add(field(RecordField::kind).contentStart, [&] {
                 return QStringLiteral("запись %1 — заголовок «Ответ», а он должен быть первой "
                                       "записью; границы баллов будут заменены посреди теста")
                     .arg(scan_.records);
             });
-        scan_.headerOffset = field(1).contentStart;
-        double limits[5] = {};
-        for (int i = 3; i <= 7; ++i) {
+        scan_.headerOffset = field(RecordField::kind).contentStart;
+        double limits[RecordField::bandLimits] = {};
+        for (int limit = 1; limit <= RecordField::bandLimits; ++limit) {
+            const int i = RecordField::bandLimit(limit);
             const FieldValue v = value(i);
-            limits[i - 3] = v.toNumber();
+            limits[limit - 1] = v.toNumber();
             if (!readsAsNumber(v))
                 findings_.add(field(i).contentStart, [&] {
                     return QStringLiteral("заголовок, поле %1: граница баллов %2 не число")
@@ -156,89 +219,115 @@ private:
 
     void closing() {
         scan_.closed = true;
-        for (int i = 0; i < 4; ++i) {
-            scan_.resultTexts[i] = value(i + 2).toText();
-            if (scan_.resultTexts[i].trimmed().isEmpty())
-                findings_.add(field(i + 2).contentStart, [&] {
-                    return QStringLiteral("итоговая запись: текст результата %1 пуст").arg(i + 1);
+        for (int result = 1; result <= RecordField::resultTexts; ++result) {
+            const int i = RecordField::resultText(result);
+            QString& text = scan_.resultTexts[result - 1];
+            text = value(i).toText();
+            if (text.trimmed().isEmpty())
+                findings_.add(field(i).contentStart, [&] {
+                    return QStringLiteral("итоговая запись: текст результата %1 пуст").arg(result);
                 });
         }
-        if (explain_)
-            scan_.explanation.wrapUp = shown_;
+        if (!explain_)
+            return;
+        // A first screen still waiting for the next one was the last before the result.
+        explainBeforeStart(true);
+        if (shown_.number > 0) {
+            shown_.kind = ExplainedScreen::Kind::WrapUp;
+            explain_(shown_);
+        }
     }
 
     // `answer`: the question whose options this record's scores count for.
     void question(int answer) {
-        if (const QString* marker = nearlyMatchedMarker(field(1), in_))
-            findings_.add(field(1).contentStart, [&] {
+        if (const QString* marker = nearlyMatchedMarker(field(RecordField::kind), in_))
+            findings_.add(field(RecordField::kind).contentStart, [&] {
                 return QStringLiteral("запись %1: поле 1 %2 похоже на метку %3, но не совпадает "
                                       "с ней точно (регистр, пробелы или кавычки); программа "
                                       "примет запись за вопрос")
                     .arg(scan_.records)
-                    .arg(quoteShort(value(1).toText()), quoteShort(*marker));
+                    .arg(quoteShort(value(RecordField::kind).toText()), quoteShort(*marker));
             });
-        std::array<double, 3> scores{};
-        for (int option = 0; option < 3; ++option) {
-            const int number = 3 + 2 * option;
-            const FieldValue v = value(number);
-            scores[static_cast<size_t>(option)] = v.toNumber();
-            if (v.isText() && !readsAsNumber(v))
+        std::array<double, RecordField::options> scores{};
+        for (int option = 1; option <= RecordField::options; ++option) {
+            const int number = RecordField::optionScore(option);
+            bool notANumber = false;
+            scores[static_cast<size_t>(option - 1)] = score(number, notANumber);
+            if (notANumber)
                 findings_.add(field(number).contentStart, [&] {
                     return QStringLiteral("запись %1, поле %2: оценка %3 не число; в сумме она "
                                           "даст 0")
                         .arg(scan_.records)
                         .arg(number)
-                        .arg(quoteShort(v.toText()));
+                        .arg(quoteShort(value(number).toText()));
                 });
         }
-        scan_.reachable.addRecord(scores[0], scores[1], scores[2]);
-        if (answer != ScoreShift::beforeStart)
-            scan_.random.addQuestion(scores[0], scores[1], scores[2]);
+        scan_.totals.addRecord(answer, scores);
         if (explain_)
             explainScores(answer, scores);
     }
 
+    // The screen on display, shown_, goes out with the scores this record gives it, and then
+    // becomes this record's own screen: no line is copied on the way.
     void explainScores(int answer, const std::array<double, 3>& scores) {
-        ExplainedQuestion scored = shown_;
-        scored.number = answer;
-        scored.scores = scores;
-        for (int option = 0; option < 3; ++option)
-            scored.scoreOffsets[static_cast<size_t>(option)] = field(3 + 2 * option).contentStart;
-        Explanation& e = scan_.explanation;
-        if (answer != ScoreShift::beforeStart) {
-            e.questions.append(scored);
-        } else if (scores != std::array<double, 3>{}) {
-            e.scoresBeforeStart = true;
-            e.beforeStart = scored;
-            e.beforeStart.number = 1;
-            e.beforeStart.textOffset = field(1).contentStart;
-            e.beforeStart.text = shortText(value(1).toText());
+        std::array<qint64, 3> scoreLines{};
+        for (int option = 1; option <= RecordField::options; ++option)
+            scoreLines[static_cast<size_t>(option - 1)] =
+                fieldLines_[static_cast<size_t>(RecordField::optionScore(option) - 1)];
+        const qint64 textLine = fieldLines_[RecordField::kind - 1];
+        if (answer == ScoreShift::beforeStart) {
+            // Held until the next record says whether this first screen is the wrap-up.
+            beforeStart_.emplace();
+            beforeStart_->kind = ExplainedScreen::Kind::BeforeStart;
+            beforeStart_->number = 1;
+            beforeStart_->textLine = textLine;
+            shortFieldText(field(RecordField::kind), in_, beforeStart_->text);
+            beforeStart_->scores = scores;
+            beforeStart_->scoreLines = scoreLines;
+        } else {
+            explainBeforeStart(false);
+            shown_.kind = ExplainedScreen::Kind::Question;
+            shown_.number = answer;
+            shown_.scores = scores;
+            shown_.scoreLines = scoreLines;
+            explain_(shown_);
         }
         // This record's own options are scored by the next one.
-        shown_ = {};
         shown_.number = answer + 1;
-        shown_.textOffset = field(1).contentStart;
-        shown_.text = shortText(value(1).toText());
+        shown_.textLine = textLine;
+        shortFieldText(field(RecordField::kind), in_, shown_.text);
+    }
+
+    void explainBeforeStart(bool firstIsWrapUp) {
+        if (!beforeStart_)
+            return;
+        beforeStart_->firstIsWrapUp = firstIsWrapUp;
+        explain_(*beforeStart_);
+        beforeStart_.reset();
     }
 
     const QString& path_;
     InputFile& in_;
     FindingList& findings_;
-    const bool explain_;
+    const ExplanationSink& explain_;
+    qint64 line_ = 1; // of the next field read, when explaining
+    std::optional<LineCounter> countedOnFile_;
+    std::array<qint64, TestRecord::fieldCount> fieldLines_{};
     TestScan scan_;
     Fields fields_;
-    std::array<bool, TestRecord::fieldCount> dropped_{}; // read without their bytes
-    std::array<bool, TestRecord::fieldCount> previousDropped_{};
+    int read_ = 0;                      // fields of the record read last
     std::optional<TestRecord> carried_; // the last record, read by the program's reader
     bool lineStart_ = true;             // the next field begins a line
     LayoutPhrase layout_;
     ScoreShift shift_;
-    ExplainedQuestion shown_; // the question on screen, whose scores come next
+    ExplainedScreen shown_; // the question on screen, whose scores come next
+    std::optional<ExplainedScreen> beforeStart_;
 };
 
 } // namespace
 
-TestScan scanTest(const QString& path, InputFile& in, FindingList& findings, bool explain) {
+TestScan scanTest(const QString& path, InputFile& in, FindingList& findings,
+                  const ExplanationSink& explain) {
     return Scanner(path, in, findings, explain).run();
 }
 

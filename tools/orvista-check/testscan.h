@@ -3,8 +3,7 @@
 // needs of the whole file is gathered, and the findings of single records made on the way.
 
 #include "checker.h"
-#include "testfile/randomtotals.h"
-#include "testfile/reachabletotals.h"
+#include "programtotals.h"
 #include "testfile/scorebands.h"
 
 #include <QString>
@@ -13,6 +12,10 @@ namespace orvista {
 
 class FindingList;
 class InputFile;
+
+// The file is read once, front to back: a buffer that stays in the processor's cache is
+// filled faster than the program's larger one.
+inline constexpr qsizetype checkerReadBuffer = 32 * 1024;
 
 struct TestScan {
     int records = 0;
@@ -23,12 +26,12 @@ struct TestScan {
     QString resultTexts[4];
     qint64 recordsAfterClosing = 0;
     qint64 firstAfterClosing = -1;
-    ReachableTotals reachable; // with no option chosen, and before the start, counted too
-    RandomTotals random;       // every question answered
-    Explanation explanation;   // when asked for; offsets only
+    ProgramTotals totals;
 };
 
 // `in` is open on the file at `path`, at its start.
-TestScan scanTest(const QString& path, InputFile& in, FindingList& findings, bool explain);
+// With `explain`, the explanation goes to it line by line as the scan goes.
+TestScan scanTest(const QString& path, InputFile& in, FindingList& findings,
+                  const ExplanationSink& explain);
 
 } // namespace orvista

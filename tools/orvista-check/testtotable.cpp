@@ -13,7 +13,7 @@ public:
 
     void add(const TestRecord& record) {
         ++recordNumber_;
-        const RecordKind kind = TestFormat::kindOf(record);
+        const RecordKind kind = kindOf(record);
         if (shift_.closed()) {
             ++recordsAfterClosing_;
             return;
@@ -82,18 +82,18 @@ private:
     void limits(const TestRecord& record) {
         TableRow row;
         row.kind = RowKind::Limits;
-        for (int i = 1; i <= TestFormat::limitCount; ++i)
+        for (int i = 1; i <= RecordField::bandLimits; ++i)
             row.limits[size_t(i - 1)] =
-                number(record, TestFormat::limitField(i), QStringLiteral("граница баллов"));
+                number(record, RecordField::bandLimit(i), QStringLiteral("граница баллов"));
         out_.table.rows.append(row);
     }
 
     void results(const TestRecord& record) {
-        for (int i = 1; i <= TestFormat::resultCount; ++i) {
+        for (int i = 1; i <= RecordField::resultTexts; ++i) {
             TableRow row;
             row.kind = RowKind::Result;
             row.number = i;
-            row.text = record.field(TestFormat::resultField(i)).toText();
+            row.text = record.field(RecordField::resultText(i)).toText();
             out_.table.rows.append(row);
         }
     }
@@ -102,13 +102,13 @@ private:
     void screen(const TestRecord& record, int answer) {
         std::array<FieldValue, 3> scores;
         bool anyCounts = false;
-        for (int i = 1; i <= TestFormat::optionCount; ++i) {
+        for (int i = 1; i <= RecordField::options; ++i) {
             FieldValue& score = scores[size_t(i - 1)];
-            score = number(record, TestFormat::scoreField(i), QStringLiteral("оценка"));
+            score = number(record, RecordField::optionScore(i), QStringLiteral("оценка"));
             anyCounts = anyCounts || score.toNumber() != 0;
         }
         QList<TableRow>& rows = out_.table.rows;
-        if (answer != TestFormat::Shift::beforeStart) {
+        if (answer != ScoreShift::beforeStart) {
             rows[lastScreen_].scores = scores;
         } else if (anyCounts) {
             TableRow before;
@@ -120,14 +120,14 @@ private:
         row.kind = RowKind::Question;
         row.number = answer + 1;
         row.text = record.field(1).toText();
-        for (int i = 1; i <= TestFormat::optionCount; ++i)
-            row.captions[size_t(i - 1)] = record.field(TestFormat::captionField(i)).toText();
+        for (int i = 1; i <= RecordField::options; ++i)
+            row.captions[size_t(i - 1)] = record.field(RecordField::optionCaption(i)).toText();
         rows.append(row);
         lastScreen_ = rows.size() - 1;
     }
 
     TableOfTest& out_;
-    TestFormat::Shift shift_;
+    ScoreShift shift_;
     int recordNumber_ = 0;
     qint64 recordsAfterClosing_ = 0;
     qsizetype lastScreen_ = -1; // the row of the screen read last

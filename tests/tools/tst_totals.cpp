@@ -1,11 +1,10 @@
 // What a test's scores can add up to: the totals a person can reach, their chances under
-// random answers and each result's share, and which record scores which answer. Small tests
-// are checked against every way of answering them.
+// random answers and each result's share. Small tests are checked against every way of
+// answering them.
 
-#include "testfile/randomtotals.h"
-#include "testfile/reachabletotals.h"
+#include "randomtotals.h"
+#include "reachabletotals.h"
 #include "testfile/scorebands.h"
-#include "testfile/scoreshift.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -75,8 +74,6 @@ private slots:
     void sharesByTheRunnersBandTests();
     void approximationWhenTheCountIsTooLong();
     void reachableTotalsOfEveryAnswer();
-    void scoreShift_data();
-    void scoreShift();
 };
 
 void TestTotals::chances_data() {
@@ -220,35 +217,6 @@ void TestTotals::reachableTotalsOfEveryAnswer() {
                 got.insert(t);
         QCOMPARE(got, expected);
     }
-}
-
-void TestTotals::scoreShift_data() {
-    QTest::addColumn<QString>("kinds"); // H header, Q question or wrap-up, C closing
-    QTest::addColumn<QList<int>>("answers");
-    QTest::addColumn<int>("questions");
-
-    const int none = ScoreShift::noAnswer;
-    QTest::newRow("two questions") << "HQQQC" << QList<int>{none, 0, 1, 2, none} << 2;
-    QTest::newRow("after the closing record")
-        << "HQQCQH" << QList<int>{none, 0, 1, none, none, none} << 1;
-    QTest::newRow("header out of place") << "QHQQC" << QList<int>{0, none, 1, 2, none} << 2;
-    QTest::newRow("nothing shown") << "HC" << QList<int>{none, none} << 0;
-}
-
-void TestTotals::scoreShift() {
-    QFETCH(QString, kinds);
-    QFETCH(QList<int>, answers);
-    QFETCH(int, questions);
-
-    ScoreShift shift;
-    QList<int> got;
-    for (const QChar k : kinds)
-        got.append(shift.next(k == 'H'   ? RecordKind::Header
-                              : k == 'C' ? RecordKind::Closing
-                                         : RecordKind::QuestionOrWrapUp));
-    QCOMPARE(got, answers);
-    QVERIFY(shift.closed());
-    QCOMPARE(shift.questions(), questions);
 }
 
 QTEST_GUILESS_MAIN(TestTotals)

@@ -1,7 +1,7 @@
-#include "testfile/randomtotals.h"
+#include "randomtotals.h"
 
-#include "testfile/reachabletotals.h"
-#include "testfile/scorestep.h"
+#include "reachabletotals.h"
+#include "scorestep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,36 +77,48 @@ double TotalChances::chanceOf(qint64 from, qint64 to) const {
     return normalBetween(a, b, mean, deviation);
 }
 
-void RandomTotals::addQuestion(double score1, double score2, double score3) {
+void RandomTotals::add(const Added& added) {
     ++questionCount_;
-    const double scores[] = {score1, score2, score3};
-    lowest_ += std::min({score1, score2, score3});
-    highest_ += std::max({score1, score2, score3});
-    const double mean = (score1 + score2 + score3) / 3;
-    mean_ += mean;
-    for (double s : scores)
-        variance_ += (s - mean) * (s - mean) / 3;
+    lowest_ += added.lowest;
+    highest_ += added.highest;
+    mean_ += added.mean;
+    for (double d : added.deviations)
+        variance_ += d;
     if (fine_)
         return;
+    lowestScaled_ += added.lowestScaled;
+    spanScaled_ += added.spanScaled;
+    spansSummed_ += static_cast<double>(spanScaled_);
+    ++*added.count;
+}
 
-    const auto sorted = sortedInThousandths(score1, score2, score3);
+RandomTotals::Added RandomTotals::workOut(const std::array<double, 3>& scores) {
+    Added added;
+    added.lowest = std::min({scores[0], scores[1], scores[2]});
+    added.highest = std::max({scores[0], scores[1], scores[2]});
+    added.mean = (scores[0] + scores[1] + scores[2]) / 3;
+    for (size_t i = 0; i < scores.size(); ++i)
+        added.deviations[i] = (scores[i] - added.mean) * (scores[i] - added.mean) / 3;
+    if (fine_)
+        return added;
+    const auto sorted = sortedInThousandths(scores[0], scores[1], scores[2]);
     if (!sorted) {
         fine_ = true;
         questions_ = {};
-        return;
+        return added;
     }
     const std::array<std::int64_t, 3>& scaled = *sorted;
-    lowestScaled_ += scaled[0];
-    spanScaled_ += scaled[2] - scaled[0];
-    spansSummed_ += static_cast<double>(spanScaled_);
+    added.lowestScaled = scaled[0];
+    added.spanScaled = scaled[2] - scaled[0];
     // Each question adds its lowest score and a multiple of the common step of the
     // differences, so that step is also the one between the totals. Scores seen before
     // cannot change it.
-    const auto [known, added] = questions_.try_emplace(scaled, 0);
-    ++known->second;
-    if (added)
+    const auto [known, inserted] = questions_.try_emplace(scaled, 0);
+    added.count = &known->second;
+    if (inserted)
         for (std::int64_t s : scaled)
             step_ = std::gcd(step_, s - scaled[0]);
+    return added;
 }
 
 double RandomTotals::exactWork() const {

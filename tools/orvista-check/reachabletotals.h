@@ -3,6 +3,7 @@
 // or nothing when no option was chosen. Kept as disjoint ranges of whole multiples of a
 // common step, which stays small however long the test is.
 
+#include "scorestep.h"
 #include "testfile/scorebands.h"
 
 #include <QList>
@@ -15,9 +16,30 @@ namespace orvista {
 
 class ReachableTotals {
 public:
+    // What one record of a set of scores adds, worked out once for the set.
+    struct Added {
+        double low = 0;          // to the minimum: 0 or the lowest score
+        double high = 0;         // to the maximum
+        qint64* count = nullptr; // its entry among the sets, while the set is exact
+    };
+
     // Scores are taken to three decimal places; a finer score makes the exact set unknown
     // (the minimum and maximum stay exact).
-    void addRecord(double score1, double score2, double score3);
+    void addRecord(double score1, double score2, double score3) {
+        add(workOut({score1, score2, score3}));
+    }
+    // The same in two steps, for a caller that knows the sets it has seen: the work on a set,
+    // and the adding of a record of it.
+    Added workOut(const std::array<double, 3>& scores);
+    void add(const Added& added) {
+        min_ += added.low;
+        max_ += added.high;
+        if (added.count)
+            ++*added.count;
+    }
+    // Changes when work worked out before may be added no more (a score too fine drops the
+    // sets kept so far).
+    int generation() const { return exact_ ? 0 : 1; }
 
     struct Range {
         double from;

@@ -3,6 +3,7 @@
 // options as likely as the others. Counted exactly, question by question, while that stays
 // cheap; past that, the normal approximation with the same mean and spread.
 
+#include "scorestep.h"
 #include "testfile/scorebands.h"
 
 #include <QtGlobal>
@@ -39,8 +40,28 @@ public:
 
     explicit RandomTotals(double workLimit = exactWorkLimit) : workLimit_(workLimit) {}
 
+    // What one question of a set of scores adds, worked out once for the set.
+    struct Added {
+        double lowest = 0;
+        double highest = 0;
+        double mean = 0;
+        std::array<double, 3> deviations{}; // to the variance, one option at a time
+        std::int64_t lowestScaled = 0;
+        std::int64_t spanScaled = 0;
+        qint64* count = nullptr; // its entry among the sets, while no score is too fine
+    };
+
     // The scores the three options of one question count for.
-    void addQuestion(double score1, double score2, double score3);
+    void addQuestion(double score1, double score2, double score3) {
+        add(workOut({score1, score2, score3}));
+    }
+    // The same in two steps, for a caller that knows the sets it has seen: the work on a set,
+    // and the adding of a question of it.
+    Added workOut(const std::array<double, 3>& scores);
+    void add(const Added& added);
+    // Changes when work worked out before may be added no more (a score too fine drops the
+    // sets kept so far).
+    int generation() const { return fine_ ? 1 : 0; }
     int questions() const { return questionCount_; }
 
     // The totals the exact count carries from one question to the next, summed over the

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace orvista {
@@ -40,5 +41,36 @@ inline std::optional<std::array<std::int64_t, 3>> sortedInThousandths(double a, 
 inline double fromThousandths(std::int64_t value) {
     return static_cast<double>(value) / thousandthsPerPoint;
 }
+
+// The few sets of three scores seen last, each with what was worked out for it: most tests
+// repeat a handful of sets over all their questions, so that a question costs a comparison
+// rather than the work. Sets are told apart by their bits, as read.
+template <typename Worked, std::size_t Size = 8> class RecentScoreSets {
+public:
+    using Scores = std::array<double, 3>;
+
+    Worked* find(const Scores& scores) {
+        for (std::size_t i = 0; i < used_; ++i)
+            if (std::memcmp(keys_[i].data(), scores.data(), sizeof(Scores)) == 0)
+                return &worked_[i];
+        return nullptr;
+    }
+    // Replaces the set remembered longest.
+    Worked& remember(const Scores& scores, const Worked& worked) {
+        const std::size_t i = next_;
+        next_ = (next_ + 1) % Size;
+        used_ = std::max(used_, i + 1);
+        keys_[i] = scores;
+        worked_[i] = worked;
+        return worked_[i];
+    }
+    void forget() { used_ = next_ = 0; }
+
+private:
+    std::array<Scores, Size> keys_{};
+    std::array<Worked, Size> worked_{};
+    std::size_t used_ = 0;
+    std::size_t next_ = 0;
+};
 
 } // namespace orvista

@@ -1,6 +1,6 @@
-#include "testfile/reachabletotals.h"
+#include "reachabletotals.h"
 
-#include "testfile/scorestep.h"
+#include "scorestep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,23 +37,25 @@ void addChoices(std::vector<Interval>& set, std::vector<Interval>& next,
 
 } // namespace
 
-void ReachableTotals::addRecord(double score1, double score2, double score3) {
-    min_ += std::min({0.0, score1, score2, score3});
-    max_ += std::max({0.0, score1, score2, score3});
+ReachableTotals::Added ReachableTotals::workOut(const std::array<double, 3>& scores) {
+    Added added;
+    added.low = std::min({0.0, scores[0], scores[1], scores[2]});
+    added.high = std::max({0.0, scores[0], scores[1], scores[2]});
     if (!exact_)
-        return;
-    const auto scaled = sortedInThousandths(score1, score2, score3);
+        return added;
+    const auto scaled = sortedInThousandths(scores[0], scores[1], scores[2]);
     if (!scaled) {
         exact_ = false;
         records_.clear();
-        return;
+        return added;
     }
     // Scores seen before cannot change the common step.
-    const auto [known, added] = records_.try_emplace(*scaled, 0);
-    ++known->second;
-    if (added)
+    const auto [known, inserted] = records_.try_emplace(*scaled, 0);
+    added.count = &known->second;
+    if (inserted)
         for (std::int64_t s : *scaled)
             step_ = std::gcd(step_, s);
+    return added;
 }
 
 double ReachableTotals::step() const {
