@@ -98,8 +98,8 @@ int main(int argc, char* argv[]) {
     const std::string path = folder.path() + "/big.tst";
     const std::string largePath = folder.path() + "/large.tst";
     if (folder.path().empty() ||
-        !writeFile(QString::fromStdString(path), generatedTestOfSize(testBytes)) ||
-        !writeFile(QString::fromStdString(largePath), generatedTestOfSize(largeTestBytes))) {
+        !writeGeneratedTestOfSize(QString::fromStdString(path), testBytes) ||
+        !writeGeneratedTestOfSize(QString::fromStdString(largePath), largeTestBytes)) {
         std::fprintf(stderr, "cannot write the test files\n");
         return 1;
     }
