@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
@@ -47,13 +48,36 @@ public:
     }
 
     void setText(const QString& text) {
-        box_.setWordWrapMode(modeFor(text));
+        const QTextOption::WrapMode mode = modeFor(text);
+        box_.setWordWrapMode(mode);
         settingText_ = true;
-        box_.setPlainText(text);
+        if (mode == usualMode)
+            box_.setPlainText(text);
+        else
+            replaceUnbrokenText(text);
         settingText_ = false;
     }
 
 private:
+    // What setPlainText() does, with one layout of the text instead of two (it lays the new
+    // text out once to select it, then again when the change is made): the undo history is
+    // cleared, textChanged() given once, the text marked unmodified and the cursor put at the
+    // start, which shows the text from its start.
+    void replaceUnbrokenText(const QString& text) {
+        QTextDocument* document = box_.document();
+        const bool undoable = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        QTextCursor whole(document);
+        // In one edit, so that nothing asks for the new text's layout before the edit is made.
+        whole.beginEditBlock();
+        whole.select(QTextCursor::Document);
+        whole.insertText(text);
+        whole.endEditBlock();
+        document->setUndoRedoEnabled(undoable);
+        document->setModified(false);
+        box_.moveCursor(QTextCursor::Start);
+    }
+
     QPlainTextEdit& box_;
     bool settingText_ = false;
 };

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
@@ -67,6 +69,7 @@ private slots:
     void questionBoxShowsUsualLines_data();
     void questionBoxShowsUsualLines();
     void typingABlankBreaksAtWordsAgain();
+    void unbrokenTextReplacesAllAsUsual();
     void longCaptionShowsTheSame_data();
     void longCaptionShowsTheSame();
 };
@@ -134,6 +137,30 @@ void UnbrokenTextTest::typingABlankBreaksAtWordsAgain() {
     // A new unbroken text after the typing is broken anywhere again.
     setUnbrokenAwareText(*box, QString(1000, 'y'));
     QCOMPARE(box->wordWrapMode(), QTextOption::WrapAnywhere);
+}
+
+void UnbrokenTextTest::unbrokenTextReplacesAllAsUsual() {
+    // As setPlainText() replaces a text: whatever was typed before is no longer to be undone,
+    // the box shows the new text from its start, unmodified, and says once that it changed.
+    const auto box = questionBox();
+    box->setPlainText(repeated("Бывает ли, что вы не слышите? ", 40));
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box.get(), "typed");
+    QVERIFY(box->document()->isUndoAvailable());
+    QSignalSpy changes(box.get(), &QPlainTextEdit::textChanged);
+
+    const QString unbroken(3000, 'x');
+    setUnbrokenAwareText(*box, unbroken);
+    QCoreApplication::processEvents();
+    QCOMPARE(box->toPlainText(), unbroken);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(!box->document()->isUndoAvailable());
+    QVERIFY(!box->document()->isModified());
+    QCOMPARE(box->textCursor().position(), 0);
+    QVERIFY(!box->textCursor().hasSelection());
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    QCOMPARE(box->document()->blockCount(), 1);
 }
 
 void UnbrokenTextTest::longCaptionShowsTheSame_data() {
