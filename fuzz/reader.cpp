@@ -132,9 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          {CountKernel::Best, CountKernel::Portable, CountKernel::Stepwise}) {
         for (const qsizetype bufferSize : {small, large}) {
             const qint64 counted =
-                countFields(*open(path, EncodingDetection::Lazy, bufferSize), kernel);
+                countFields(*open(path, EncodingDetection::Lazy, bufferSize), kernel, 1);
             if (counted != fields)
                 mismatch("fields counted", fields, counted);
+        }
+        // In parts counted at once, meeting wherever a block of the input ends.
+        for (const int parts : {2, 3}) {
+            const qint64 counted =
+                countFields(*open(path, EncodingDetection::Lazy, large), kernel, parts);
+            if (counted != fields)
+                mismatch("fields counted in parts", fields, counted);
         }
     }
 

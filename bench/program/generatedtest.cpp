@@ -35,10 +35,21 @@ public:
         return out_;
     }
 
-    qint64 size() const { return out_.size(); }
+    qint64 size() const { return written_ + out_.size(); }
+
+    qint64 pending() const { return out_.size(); }
+
+    // Hands what is written so far to the file and starts afresh, keeping the size.
+    bool flushTo(QFile& file) {
+        const bool ok = file.write(out_) == out_.size();
+        written_ += out_.size();
+        out_.clear();
+        return ok;
+    }
 
 private:
     QByteArray out_;
+    qint64 written_ = 0;
     QByteArray question_;
     QByteArray captions_[3];
 };
@@ -57,6 +68,22 @@ QByteArray generatedTestOfSize(qint64 bytes) {
     for (int n = 1; writer.size() < bytes; ++n)
         writer.addQuestion(n);
     return writer.finish();
+}
+
+bool writeGeneratedTestOfSize(const QString& path, qint64 bytes) {
+    constexpr qint64 flushBytes = 1 << 20;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    Writer writer;
+    bool ok = true;
+    for (int n = 1; writer.size() < bytes; ++n) {
+        writer.addQuestion(n);
+        if (writer.pending() >= flushBytes)
+            ok = writer.flushTo(file) && ok;
+    }
+    writer.finish();
+    return writer.flushTo(file) && ok;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {

@@ -1,7 +1,8 @@
-// A pick of a 50 MB test in the chooser: File1_Click on the real window offscreen, counting
-// the records and writing "tempa", against the same work without the window and against the
-// counting call alone. The window is blocked for the whole click, so the click should take
-// little more than the work it has to do.
+// A pick of a 200 MB test in the chooser: File1_Click on the real window offscreen, counting
+// the records and writing "tempa", against the same work without the window, against the
+// counting call alone and against the least any reader of the file does, a plain read() of it
+// in 64 KiB blocks. The window is blocked for the whole click, so the click should take
+// little more than reading the file.
 
 #include "generatedtest.h"
 #include "platform/files/inputfile.h"
@@ -14,17 +15,22 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace orvista;
 using namespace orvista::bench;
 
-constexpr qint64 pickedBytes = 50ll * 1024 * 1024;
+constexpr qint64 pickedBytes = 200ll * 1024 * 1024;
+constexpr size_t plainReadBlock = 64 * 1024;
 constexpr int iterations = 5;
 constexpr int repetitions = 9;
 const QString pickedName = QStringLiteral("big.tst");
@@ -42,6 +48,26 @@ void countOnly(benchmark::State& state, const QString& path, qint64 size) {
         benchmark::DoNotOptimize(records);
     }
     state.counters["records"] = records;
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+// The floor: every byte of the file through read(), as any program that looks at it must.
+void plainRead(benchmark::State& state, const QString& path, qint64 size) {
+    const QByteArray name = QFile::encodeName(path);
+    std::vector<char> block(plainReadBlock);
+    for (auto _ : state) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            state.SkipWithError("cannot open the picked file");
+            return;
+        }
+        qint64 total = 0;
+        ssize_t got;
+        while ((got = ::read(fd, block.data(), block.size())) > 0)
+            total += got;
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+    }
     state.SetBytesProcessed(state.iterations() * size);
 }
 
@@ -118,12 +144,15 @@ int main(int argc, char* argv[]) {
     registerTimed("pick/count_and_tempa",
                   [&](benchmark::State& state) { countAndWrite(state, files, path, size); });
     registerTimed("pick/File1_Click", [&](benchmark::State& state) { pick(state, chooser, size); });
+    registerTimed("pick/read_64k", [&](benchmark::State& state) { plainRead(state, path, size); });
     registerTimed("pick/tempa_write",
                   [&](benchmark::State& state) { writeQuestionCount(state, files); });
 
     return runWithSummary(argc, argv,
-                          {{"pick of 50 MB, window vs counting and tempa", "pick/File1_Click",
+                          {{"pick of 200 MB, window vs read() in 64 KiB blocks", "pick/File1_Click",
+                            "pick/read_64k", "", "ms", 1.3},
+                           {"pick of 200 MB, window vs counting and tempa", "pick/File1_Click",
                             "pick/count_and_tempa", "", "ms", 1.1},
-                           {"pick of 50 MB, window vs counting alone", "pick/File1_Click",
-                            "pick/count_only", "", "ms", 0}});
+                           {"pick of 200 MB, counting alone vs read()", "pick/count_only",
+                            "pick/read_64k", "", "ms", 0}});
 }

@@ -4,7 +4,8 @@
 // window offscreen with the repaint the user waits for; the first press of a test (header
 // and question 1) and a press in the middle of the test. Then a file that is no test, one
 // long run of letters in two fields: through the window, its press must stay within a bound
-// of what reading the fields costs, whatever the boxes are given to lay out and draw.
+// of what reading the fields costs, whatever the boxes are given to lay out and draw, and
+// within 20 ms.
 
 #include "support/recordedview.h"
 
@@ -43,11 +44,12 @@ constexpr int firstPressIterations = 200;
 constexpr size_t cacheSweepBytes = 8 * 1024 * 1024;
 constexpr int chosenOption = 2;
 // A megabyte without a break, which the question box once took minutes to lay out. The boxes
-// now hold its first textCapacity characters, whose layout still costs some seventy times the
-// reading of the megabyte (under 0.2 s); without that bound it was thousands of times.
+// hold its first textCapacity characters, broken anywhere since there is nowhere else to break
+// them, so that its layout grows with its length alone and the press is a short wait.
 constexpr qint64 longRunBytes = 1024 * 1024;
 constexpr int longRunIterations = 20;
 constexpr double drawnWithinReading = 200;
+constexpr double longRunPressMicroseconds = 20000;
 
 // What a press is made on: the numbered files and the test state it works with, and how
 // the user's side of it is done.
@@ -168,6 +170,8 @@ std::vector<Comparison> comparisons() {
     }
     all.push_back({"first press, long run, window vs runner", "press/window/first/long_run",
                    "press/runner/first/long_run", "", "us", drawnWithinReading});
+    all.push_back({"first press, long run, window", "press/window/first/long_run", "", "", "us",
+                   longRunPressMicroseconds});
     return all;
 }
 

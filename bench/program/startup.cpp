@@ -1,7 +1,8 @@
-// Start-up of the real program against the floor of any Qt Widgets program with a menu bar:
-// whole-process wall time from launch to the first frame (all quit on it) and the peak
-// resident memory of the child, offscreen and under an X server of the benchmark's own. The
-// same window built in bare Qt is timed beside them, to tell the content's cost from the
+// Start-up of the real program against two floors: the project's own (a main window with a
+// menu bar, nothing in it) and a minimal Qt program (a main window with a menu bar and a
+// label): whole-process wall time from launch to the first frame (all quit on it) and the
+// peak resident memory of the child, offscreen and under an X server of the benchmark's own.
+// The same window built in bare Qt is timed beside them, to tell the content's cost from the
 // program's.
 // Before the runs, one start under strace shows whether anything at start opens the
 // soundfont or a tune, which must wait for the first Play.
@@ -28,6 +29,7 @@ constexpr int warmUpRuns = 3;
 
 const std::string orvistaProgram = ORVISTA_PROGRAM_DIR "/orvista";
 const std::string floorProgram = BENCH_FLOOR_PROGRAM;
+const std::string minimalProgram = BENCH_MINIMAL_PROGRAM;
 const std::string sameWindowProgram = BENCH_SAMEWINDOW_PROGRAM;
 
 struct Platform {
@@ -91,8 +93,8 @@ void timeStart(benchmark::State& state, const std::string& program, const Platfo
 
 void registerStarts(const Platform& platform) {
     for (const auto& [name, program] :
-         {std::pair{"floor", floorProgram}, std::pair{"samewindow", sameWindowProgram},
-          std::pair{"orvista", orvistaProgram}}) {
+         {std::pair{"floor", floorProgram}, std::pair{"minimal", minimalProgram},
+          std::pair{"samewindow", sameWindowProgram}, std::pair{"orvista", orvistaProgram}}) {
         // Captured as a copy by name: clang 14 cannot capture a structured binding.
         benchmark::RegisterBenchmark(("startup/" + platform.name + "/" + name).c_str(),
                                      [program = program, platform](benchmark::State& state) {
@@ -135,18 +137,37 @@ void reportMusicFilesAtStart(const Platform& platform) {
     std::printf("soundfont or tune files opened at start: %d\n", found);
 }
 
-std::vector<Comparison> comparisonsFor(const std::string& platform) {
+// The targets: under X11, what a user waits for, against the minimal program; offscreen,
+// against the project's own floor; the memory against the minimal program on both.
+constexpr double offscreenTimeVsFloor = 1.10;
+constexpr double x11TimeVsMinimal = 1.08;
+constexpr double memoryVsMinimal = 1.10;
+
+std::vector<Comparison> comparisonsFor(const std::string& platform, bool x11) {
     const std::string prefix = "startup/" + platform + "/";
-    return {
-        {"start-up time, " + platform, prefix + "orvista", prefix + "floor", "", "ms", 1.15},
-        {"peak memory after start-up, " + platform, prefix + "orvista", prefix + "floor",
-         "peak_rss_MB", "MB", 1.2},
-        // For the record, no target: the window's content alone, and Orvista's own share.
-        {"same window in bare Qt vs floor, " + platform, prefix + "samewindow", prefix + "floor",
-         "", "ms", 0},
-        {"start-up time vs same window, " + platform, prefix + "orvista", prefix + "samewindow", "",
-         "ms", 0},
-    };
+    const std::string orvista = prefix + "orvista";
+    std::vector<Comparison> all;
+    if (x11)
+        all.push_back({"start-up time vs minimal, " + platform, orvista, prefix + "minimal", "",
+                       "ms", x11TimeVsMinimal});
+    else
+        all.push_back({"start-up time vs floor, " + platform, orvista, prefix + "floor", "", "ms",
+                       offscreenTimeVsFloor});
+    all.push_back({"peak memory after start-up vs minimal, " + platform, orvista,
+                   prefix + "minimal", "peak_rss_MB", "MB", memoryVsMinimal});
+    // For the record, no target: the other floor, the window's content alone, and Orvista's
+    // own share.
+    if (x11)
+        all.push_back(
+            {"start-up time vs floor, " + platform, orvista, prefix + "floor", "", "ms", 0});
+    else
+        all.push_back(
+            {"start-up time vs minimal, " + platform, orvista, prefix + "minimal", "", "ms", 0});
+    all.push_back({"same window in bare Qt vs floor, " + platform, prefix + "samewindow",
+                   prefix + "floor", "", "ms", 0});
+    all.push_back(
+        {"start-up time vs same window, " + platform, orvista, prefix + "samewindow", "", "ms", 0});
+    return all;
 }
 
 } // namespace
@@ -155,18 +176,19 @@ int main(int argc, char* argv[]) {
     const Platform offscreen{"offscreen", "offscreen", ""};
     reportMusicFilesAtStart(offscreen);
     registerStarts(offscreen);
-    std::vector<Comparison> comparisons = comparisonsFor(offscreen.name);
+    std::vector<Comparison> comparisons = comparisonsFor(offscreen.name, false);
 
+    // The X11 verdicts are given either way: without an X server they are not run, which
+    // does not hold.
+    const std::string x11Name = "xvfb";
+    const std::vector<Comparison> x11Comparisons = comparisonsFor(x11Name, true);
+    comparisons.insert(comparisons.end(), x11Comparisons.begin(), x11Comparisons.end());
     std::string reason;
     const std::unique_ptr<XvfbServer> xvfb = XvfbServer::start(reason);
-    if (xvfb) {
-        const Platform x11{"xvfb", "xcb", xvfb->display()};
-        registerStarts(x11);
-        const std::vector<Comparison> more = comparisonsFor(x11.name);
-        comparisons.insert(comparisons.end(), more.begin(), more.end());
-    } else {
+    if (xvfb)
+        registerStarts({x11Name, "xcb", xvfb->display()});
+    else
         std::printf("%s: the start-up runs under X11 are skipped\n", reason.c_str());
-    }
     std::fflush(stdout);
     return runWithSummary(argc, argv, comparisons);
 }

@@ -54,8 +54,10 @@ public:
             const Figures* measured = find(c.measured);
             const Figures* reference = find(c.reference);
             if (!measured || !reference) {
-                std::printf("  %-50s not run (%s)\n", c.label.c_str(),
+                // A verdict that could not be given does not hold.
+                std::printf("  %-50s NOT RUN (%s)\n", c.label.c_str(),
                             whyMissing(measured ? c.reference : c.measured).c_str());
+                met = false;
                 continue;
             }
             const double a = value(*measured, c);
@@ -78,8 +80,8 @@ private:
     bool summarizeAlone(const Comparison& c) const {
         const Figures* measured = find(c.measured);
         if (!measured) {
-            std::printf("  %-50s not run (%s)\n", c.label.c_str(), whyMissing(c.measured).c_str());
-            return true;
+            std::printf("  %-50s NOT RUN (%s)\n", c.label.c_str(), whyMissing(c.measured).c_str());
+            return false;
         }
         const double a = value(*measured, c);
         const bool ok = a <= c.target;

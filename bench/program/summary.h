@@ -18,7 +18,8 @@ struct Comparison {
 
 // Benchmark flags on the command line are honoured; repetitions are interleaved at random
 // unless the command line says otherwise, so drift on a busy machine falls on all alike.
-// Returns 0 when every comparison that could be made meets its target, 1 otherwise.
+// Returns 0 when every comparison was made and meets its target, 1 otherwise: one that could
+// not be made (a benchmark skipped, filtered out or without its X server) does not hold.
 int runWithSummary(int argc, char** argv, const std::vector<Comparison>& comparisons);
 
 } // namespace orvista::bench

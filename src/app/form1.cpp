@@ -11,6 +11,7 @@
 #include "platform/widgets/widgetlook.h"
 #include "platform/widgets/windowmover.h"
 #include "platform/widgets/writtenlines.h"
+#include "resources/pictures.h"
 #include "shell/appearance.h"
 
 #include <QAction>
@@ -46,11 +47,11 @@ const QString secondCopyTitle = QStringLiteral("Ошибка");
 const QString secondCopyText = QStringLiteral("Зачем Вам 2 экземпляра - с одним управтесь!");
 const QString playerErrorTitle = QStringLiteral("Проигрыватель MIDI");
 
-QPushButton* pictureButton(QWidget* parent, const layout::Place& place, const char* icon,
+QPushButton* pictureButton(QWidget* parent, const layout::Place& place, const char* picture,
                            const QSize& pictureSize, const QString& toolTip) {
     auto* button = new GraphicalButton(parent);
     button->setGeometry(place.pixels());
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    button->setIcon(rasterisedPicture(QString::fromLatin1(picture)));
     button->setIconSize(pictureSize);
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
@@ -119,7 +120,7 @@ Form1::~Form1() = default;
 QWidget* Form1::buildWindow() {
     auto* window = new QMainWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window->setWindowTitle(windowCaption);
-    window->setWindowIcon(QIcon(QStringLiteral(":/icons/orvista.svg")));
+    window->setWindowIcon(rasterisedPicture(u"orvista"));
     window->installEventFilter(this);
 
     auto* area = new QWidget(window);
@@ -148,13 +149,13 @@ void Form1::createControls(QWidget* area) {
     Label2->setGeometry(layout::label2.pixels());
     setBackColour(*Label2, QPalette::Window, layout::toolbarBack);
 
-    Command2 = pictureButton(area, layout::command2, ":/icons/folder.svg", layout::command2Picture,
+    Command2 = pictureButton(area, layout::command2, "folder", layout::command2Picture,
                              QStringLiteral("Открыть файл теста"));
-    Command4 = pictureButton(area, layout::command4, ":/icons/printer.svg", layout::command4Picture,
+    Command4 = pictureButton(area, layout::command4, "printer", layout::command4Picture,
                              QStringLiteral("Распечатка результатов"));
-    Command6 = pictureButton(area, layout::command6, ":/icons/info.svg", layout::command6Picture,
+    Command6 = pictureButton(area, layout::command6, "info", layout::command6Picture,
                              QStringLiteral("Инфо"));
-    Command7 = pictureButton(area, layout::command7, ":/icons/trefoil.svg", layout::command7Picture,
+    Command7 = pictureButton(area, layout::command7, "trefoil", layout::command7Picture,
                              QStringLiteral("Всего доброго..."));
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);

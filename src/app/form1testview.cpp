@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/form1options.h"
+#include "app/unbrokentext.h"
 #include "platform/files/textcapacity.h"
 #include "platform/widgets/plaintext.h"
 
@@ -47,8 +48,9 @@ QString Form1TestView::text1() const {
 
 void Form1TestView::setText1(const QString& text) {
     // A test file that is no test may hold a field of megabytes; the box keeps its start.
-    if (form_.Text1)
-        form_.Text1->setPlainText(withinTextCapacity(text));
+    if (!form_.Text1)
+        return;
+    setUnbrokenAwareText(*form_.Text1, withinTextCapacity(text));
 }
 
 void Form1TestView::setOptionCaption(int option, const QString& caption) {

@@ -4,8 +4,10 @@
 // finds it as a radio button with its caption; for one announcement it may also hear the
 // question the option answers, read before the caption as the label of the option.
 
+#include <QFont>
 #include <QPointer>
 #include <QRadioButton>
+#include <QString>
 
 namespace orvista {
 
@@ -24,6 +26,19 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // What a paint needs to know of the caption, worked out once per caption, font and width:
+    // a caption of tens of thousands of characters would otherwise be measured and laid out
+    // whole at every paint.
+    struct CaptionFit {
+        QString caption;
+        QFont font;
+        int width = -1;
+        bool oneLine = false;
+        QString drawn; // the part of the caption that can show
+    };
+    const CaptionFit& fitOf(int width);
+
+    CaptionFit fit_;
     QPointer<QWidget> announcedLabel_;
 };
 

@@ -3,9 +3,16 @@
 #include "platform/files/inputfile.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -21,6 +28,13 @@ namespace {
 using Bits = std::uint64_t;
 constexpr int blockSize = 64;
 constexpr Bits allBits = ~Bits{0};
+
+// A large file is counted in parts at once, one to a core up to maxParts, none smaller than
+// minPartBytes: on a file of hundreds of megabytes the count then takes no longer than reading
+// it once. Each part is read in blocks of partReadBytes, which stay in the core's own cache.
+constexpr qint64 minPartBytes = 8 << 20;
+constexpr qint64 maxParts = 4;
+constexpr qsizetype partReadBytes = 256 * 1024;
 
 struct BlockMasks {
     Bits stop = 0;     // comma, CR, LF
@@ -262,8 +276,7 @@ bool countWellFormed(const BlockMasks& m, Bits valid, BlockCarry& carry, qint64&
 }
 
 template <typename Kernel>
-void countBlock(const char* block, int n, Bits valid, BlockCarry& carry, qint64& fields) {
-    const BlockMasks masks = Kernel::masks(block);
+void countMasks(const BlockMasks& masks, int n, Bits valid, BlockCarry& carry, qint64& fields) {
     if (Kernel::bitParallel && countWellFormed<Kernel>(masks, valid, carry, fields))
         return;
     CountState state = stateOf(carry);
@@ -271,35 +284,146 @@ void countBlock(const char* block, int n, Bits valid, BlockCarry& carry, qint64&
     carry = carryOf(state);
 }
 
-template <typename Kernel> qint64 countWith(InputFile& in) {
-    qint64 fields = 0;
+// The end of the file, fewer than a block's bytes: padded to a block with a byte of no meaning
+// to the syntax.
+struct PaddedTail {
+    PaddedTail(const char* bytes, int count) : n(count), valid((Bits{1} << count) - 1) {
+        std::memcpy(block, bytes, static_cast<size_t>(n));
+        std::memset(block + n, 'x', static_cast<size_t>(blockSize - n));
+    }
+    char block[blockSize];
+    int n;
+    Bits valid;
+};
+
+// Counts a run of bytes block by block from a known state.
+template <typename Kernel> struct Scan {
     BlockCarry carry;
+    qint64 fields = 0;
+
+    // Whole blocks, so that what a block leaves in `carry` is the state after its last byte.
+    void blocks(const char* bytes, qsizetype count) {
+        for (const char* p = bytes; p < bytes + count; p += blockSize)
+            countMasks<Kernel>(Kernel::masks(p), blockSize, allBits, carry, fields);
+    }
+    void end(const char* bytes, int count) {
+        const PaddedTail tail(bytes, count);
+        countMasks<Kernel>(Kernel::masks(tail.block), tail.n, tail.valid, carry, fields);
+    }
+};
+
+template <typename Kernel> qint64 countWith(InputFile& in) {
+    Scan<Kernel> scan;
     for (;;) {
-        // Whole blocks up to the end of the file, so that what a block leaves in `carry` is
-        // the state after its last byte.
         while (in.available() < blockSize && in.fill()) {
         }
         const qsizetype available = in.available();
         if (available == 0)
             break;
         if (available >= blockSize) {
-            const char* const first = in.begin();
-            const char* const last = first + available / blockSize * blockSize;
-            for (const char* p = first; p < last; p += blockSize)
-                countBlock<Kernel>(p, blockSize, allBits, carry, fields);
-            in.consume(last - first);
+            const qsizetype whole = available / blockSize * blockSize;
+            scan.blocks(in.begin(), whole);
+            in.consume(whole);
             continue;
         }
-        // The end of the file: pad to a block with a byte of no meaning to the syntax.
-        const int n = static_cast<int>(available);
-        char tail[blockSize];
-        std::memcpy(tail, in.begin(), static_cast<size_t>(n));
-        std::memset(tail + n, 'x', static_cast<size_t>(blockSize - n));
-        countBlock<Kernel>(tail, n, (Bits{1} << n) - 1, carry, fields);
-        in.consume(n);
+        scan.end(in.begin(), static_cast<int>(available));
+        in.consume(available);
     }
-    return fields;
+    return scan.fields;
 }
+
+// A part of the file after the first, counted before the state it begins in is known: from
+// every state at once, the blocks' masks taken once for all. Counts that come to the same
+// state go on as one, which in files that are tests happens within a field or two, so that
+// the rest of the part costs no more than a count from a known state.
+template <typename Kernel> class PartScan {
+public:
+    PartScan() {
+        for (int s = 0; s < stateCount; ++s) {
+            branches_[s].carry = carryOf(static_cast<CountState>(s));
+            follows_[s] = s;
+        }
+        live_ = stateCount;
+    }
+
+    void blocks(const char* bytes, qsizetype count) {
+        const char* p = bytes;
+        const char* const end = bytes + count;
+        for (; p < end && live_ > 1; p += blockSize) {
+            const BlockMasks masks = Kernel::masks(p);
+            for (int b = 0; b < live_; ++b)
+                countMasks<Kernel>(masks, blockSize, allBits, branches_[b].carry,
+                                   branches_[b].fields);
+            mergeAlike();
+        }
+        if (p < end) {
+            Scan<Kernel> rest{branches_[0].carry, branches_[0].fields};
+            rest.blocks(p, end - p);
+            branches_[0] = {rest.carry, rest.fields};
+        }
+    }
+
+    void end(const char* bytes, int count) {
+        const PaddedTail tail(bytes, count);
+        const BlockMasks masks = Kernel::masks(tail.block);
+        for (int b = 0; b < live_; ++b)
+            countMasks<Kernel>(masks, tail.n, tail.valid, branches_[b].carry, branches_[b].fields);
+    }
+
+    // The part's fields and the state it ends in, had it begun in `state`.
+    qint64 fieldsFrom(CountState state) const {
+        const int s = static_cast<int>(state);
+        return branches_[follows_[s]].fields + offsets_[s];
+    }
+    CountState endFrom(CountState state) const {
+        return stateOf(branches_[follows_[static_cast<int>(state)]].carry);
+    }
+
+private:
+    static constexpr int stateCount = 5; // the CountState values
+
+    struct Branch {
+        BlockCarry carry;
+        qint64 fields = 0;
+    };
+
+    static bool same(const BlockCarry& a, const BlockCarry& b) {
+        return a.inside == b.inside && a.afterTerminator == b.afterTerminator &&
+               a.afterCrTerminator == b.afterCrTerminator && a.inLeadingBlanks == b.inLeadingBlanks;
+    }
+
+    // Live branches stay first; a branch that comes to the state of one before it is folded
+    // into that one, the states it counts for keeping their own fields so far.
+    void mergeAlike() {
+        for (int b = live_ - 1; b > 0; --b) {
+            for (int into = 0; into < b; ++into) {
+                if (!same(branches_[b].carry, branches_[into].carry))
+                    continue;
+                fold(b, into);
+                break;
+            }
+        }
+    }
+
+    void fold(int from, int into) {
+        const int last = live_ - 1;
+        for (int s = 0; s < stateCount; ++s) {
+            if (follows_[s] == from) {
+                offsets_[s] += branches_[from].fields - branches_[into].fields;
+                follows_[s] = into;
+            } else if (follows_[s] == last) {
+                follows_[s] = from;
+            }
+        }
+        branches_[from] = branches_[last];
+        --live_;
+    }
+
+    std::array<Branch, stateCount> branches_{};
+    std::array<int, stateCount> follows_{};
+    std::array<qint64, stateCount> offsets_{};
+    int live_ = 0;
+};
 
 struct StepwiseKernel {
     static constexpr bool bitParallel = false;
@@ -323,9 +447,128 @@ struct PortableKernel {
     }
 };
 
+// A part of the file, read with pread() in large blocks and handed to a scan in whole blocks;
+// the last part hands on the end of the file as well.
+struct Range {
+    int descriptor;
+    qint64 from;
+    qint64 to;
+    bool toEnd;
+};
+
+template <typename Scanner> bool scanRange(const Range& range, Scanner& scan) {
+    std::vector<char> buffer(static_cast<size_t>(partReadBytes));
+    qsizetype held = 0;
+    for (qint64 at = range.from; at < range.to;) {
+        const qint64 wanted = std::min<qint64>(partReadBytes - held, range.to - at);
+        const ssize_t got = ::pread(range.descriptor, buffer.data() + held,
+                                    static_cast<size_t>(wanted), static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false; // a read error, or the file cut short since its size was taken
+        at += got;
+        held += got;
+        const qsizetype whole = held / blockSize * blockSize;
+        scan.blocks(buffer.data(), whole);
+        held -= whole;
+        std::memmove(buffer.data(), buffer.data() + whole, static_cast<size_t>(held));
+    }
+    if (held > 0) {
+        if (!range.toEnd)
+            return false; // parts before the last are whole blocks
+        scan.end(buffer.data(), static_cast<int>(held));
+    }
+    return true;
+}
+
+template <typename Kernel> struct Parts {
+    using FirstScan = bool (*)(const Range&, Scan<Kernel>&);
+    using LaterScan = bool (*)(const Range&, PartScan<Kernel>&);
+};
+
+// The count in `parts` parts at once, the first on this thread: each part is counted from
+// every state it may begin in, and the states are followed from the first part on. Nothing
+// when a part cannot be read: the file is then counted as it is read, read errors and all.
+template <typename Kernel>
+std::optional<qint64> countInParts(InputFile& in, int parts,
+                                   typename Parts<Kernel>::FirstScan scanFirst,
+                                   typename Parts<Kernel>::LaterScan scanLater) {
+    const qint64 from = in.position();
+    const qint64 size = in.size();
+    if (in.descriptor() < 0 || size <= from)
+        return std::nullopt;
+    const qint64 blocks = (size - from) / blockSize;
+    std::vector<Range> ranges;
+    for (int k = 0; k < parts; ++k) {
+        const qint64 begin = from + blockSize * (blocks * k / parts);
+        const qint64 end = k + 1 == parts ? size : from + blockSize * (blocks * (k + 1) / parts);
+        ranges.push_back({in.descriptor(), begin, end, k + 1 == parts});
+    }
+
+    Scan<Kernel> first;
+    std::vector<PartScan<Kernel>> later(static_cast<size_t>(parts - 1));
+    std::vector<char> read(static_cast<size_t>(parts), 0); // one flag per thread
+    std::vector<std::thread> threads;
+    for (int k = 1; k < parts; ++k) {
+        const auto work = [&, k] { read[k] = scanLater(ranges[k], later[k - 1]); };
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            work(); // no thread to be had: the part is counted here
+        }
+    }
+    read[0] = scanFirst(ranges[0], first);
+    for (std::thread& thread : threads)
+        thread.join();
+    if (std::find(read.begin(), read.end(), 0) != read.end())
+        return std::nullopt;
+
+    qint64 fields = first.fields;
+    CountState state = stateOf(first.carry);
+    for (const PartScan<Kernel>& part : later) {
+        fields += part.fieldsFrom(state);
+        state = part.endFrom(state);
+    }
+    in.skipToEnd();
+    return fields;
+}
+
+int partsFor(qint64 bytes) {
+    const qint64 bySize = bytes / minPartBytes;
+    const qint64 byCores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::clamp<qint64>(std::min(bySize, byCores), 1, maxParts));
+}
+
+template <typename Kernel>
+qint64 countWith(InputFile& in, int parts, typename Parts<Kernel>::FirstScan scanFirst,
+                 typename Parts<Kernel>::LaterScan scanLater, qint64 (*sequential)(InputFile&)) {
+    if (parts == 0)
+        parts = partsFor(in.size() - in.position());
+    if (parts > 1) {
+        if (const std::optional<qint64> fields =
+                countInParts<Kernel>(in, parts, scanFirst, scanLater))
+            return *fields;
+    }
+    return sequential(in);
+}
+
 // Flattened, so that the steps of the count are compiled for the kernel's instructions.
 [[gnu::flatten]] qint64 countPortable(InputFile& in) {
     return countWith<PortableKernel>(in);
+}
+[[gnu::flatten]] bool scanPortable(const Range& range, Scan<PortableKernel>& scan) {
+    return scanRange(range, scan);
+}
+[[gnu::flatten]] bool scanPortable(const Range& range, PartScan<PortableKernel>& scan) {
+    return scanRange(range, scan);
+}
+
+bool scanStepwise(const Range& range, Scan<StepwiseKernel>& scan) {
+    return scanRange(range, scan);
+}
+bool scanStepwise(const Range& range, PartScan<StepwiseKernel>& scan) {
+    return scanRange(range, scan);
 }
 
 #if ORVISTA_X86_KERNELS
@@ -339,6 +582,12 @@ struct Avx2Kernel {
 [[gnu::flatten]] ORVISTA_AVX2 qint64 countAvx2(InputFile& in) {
     return countWith<Avx2Kernel>(in);
 }
+[[gnu::flatten]] ORVISTA_AVX2 bool scanAvx2(const Range& range, Scan<Avx2Kernel>& scan) {
+    return scanRange(range, scan);
+}
+[[gnu::flatten]] ORVISTA_AVX2 bool scanAvx2(const Range& range, PartScan<Avx2Kernel>& scan) {
+    return scanRange(range, scan);
+}
 
 bool haveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
@@ -351,20 +600,21 @@ bool haveAvx2() {
 
 } // namespace
 
-qint64 countFields(InputFile& in, CountKernel kernel) {
+qint64 countFields(InputFile& in, CountKernel kernel, int parts) {
     switch (kernel) {
     case CountKernel::Stepwise:
-        return countWith<StepwiseKernel>(in);
+        return countWith<StepwiseKernel>(in, parts, scanStepwise, scanStepwise,
+                                         countWith<StepwiseKernel>);
     case CountKernel::Portable:
-        return countPortable(in);
+        return countWith<PortableKernel>(in, parts, scanPortable, scanPortable, countPortable);
     case CountKernel::Best:
         break;
     }
 #if ORVISTA_X86_KERNELS
     if (haveAvx2())
-        return countAvx2(in);
+        return countWith<Avx2Kernel>(in, parts, scanAvx2, scanAvx2, countAvx2);
 #endif
-    return countPortable(in);
+    return countWith<PortableKernel>(in, parts, scanPortable, scanPortable, countPortable);
 }
 
 } // namespace orvista

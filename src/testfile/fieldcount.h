@@ -16,7 +16,9 @@ enum class CountKernel {
 
 // The number of fields from the current position to the end of the file: as many as
 // skipField would pass over, a field cut short by a read error included. Leaves the file at
-// its end. Every kernel gives the same count.
-qint64 countFields(InputFile& in, CountKernel kernel = CountKernel::Best);
+// its end. Every kernel gives the same count, in any number of parts: 0 lets the size of the
+// file and the processor's cores decide, 1 counts the file as it is read, more count it in
+// that many parts at once (for tests of where the parts meet).
+qint64 countFields(InputFile& in, CountKernel kernel = CountKernel::Best, int parts = 0);
 
 } // namespace orvista

@@ -1,5 +1,8 @@
-// The program's pictures as the windows load them (QIcon from the resources), and the desktop
-// entry that a desktop menu reads.
+// The program's pictures as the windows load them (QIcon from the resources, or drawn at build
+// time), and the desktop entry that a desktop menu reads.
+
+#include "resources/pictures.h"
+#include "resources/rasterisedimages.h"
 
 #include <QColor>
 #include <QDir>
@@ -69,6 +72,8 @@ class IconsTest : public QObject {
 private slots:
     void rendersAtIntendedSize_data();
     void rendersAtIntendedSize();
+    void drawnAtBuildTimeAsAtRunTime_data();
+    void drawnAtBuildTimeAsAtRunTime();
     void desktopEntry_data();
     void desktopEntry();
     void desktopEntryComment();
@@ -118,6 +123,37 @@ void IconsTest::rendersAtIntendedSize() {
         }
     QVERIFY2(subject * 4 >= image.width() * image.height(),
              qPrintable(QString("only %1 opaque pixels of the subject").arg(subject)));
+}
+
+void IconsTest::drawnAtBuildTimeAsAtRunTime_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage>("drawn");
+    QVERIFY(!orvista::rasterisedImages().empty());
+    for (const orvista::RasterisedImage& image : orvista::rasterisedImages()) {
+        const QSize size(image.width, image.height);
+        QTest::addRow("%s %dx%d", image.name, image.width, image.height)
+            << QString::fromLatin1(image.name) << size
+            << QImage(reinterpret_cast<const uchar*>(image.pixels), image.width, image.height,
+                      QImage::Format_ARGB32_Premultiplied);
+    }
+}
+
+void IconsTest::drawnAtBuildTimeAsAtRunTime() {
+    // Every pixel as Qt's SVG icon engine draws the source at that size, and the window's
+    // picture of that name offers it.
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(QImage, drawn);
+    const QImage fromSvg = QIcon(":/icons/" + name + ".svg")
+                               .pixmap(size)
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(drawn, fromSvg);
+    const QIcon picture = orvista::rasterisedPicture(name);
+    QVERIFY(picture.availableSizes().contains(size));
+    QCOMPARE(picture.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             fromSvg);
 }
 
 void IconsTest::desktopEntry_data() {

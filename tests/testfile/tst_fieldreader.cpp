@@ -35,6 +35,9 @@ qint64 skipAll(InputFile& in) {
 }
 
 constexpr CountKernel kernels[] = {CountKernel::Best, CountKernel::Portable, CountKernel::Stepwise};
+// As the file is read, and in parts counted at once, which meet at every block boundary
+// somewhere in the cases below.
+constexpr int partCounts[] = {1, 2, 3, 5};
 
 // Buffers so small that terminators, quotes and blanks fall on refills.
 constexpr qsizetype bufferSizes[] = {InputFile::defaultBufferSize, 1, 7};
@@ -120,9 +123,11 @@ void TestFieldReader::fields() {
         QCOMPARE(readAll(*in), expected);
     }
     for (const CountKernel kernel : kernels) {
-        auto in = openBytes(dir_, input);
-        QCOMPARE(countFields(*in, kernel), expected.size());
-        QVERIFY(in->atEnd());
+        for (const int parts : partCounts) {
+            auto in = openBytes(dir_, input);
+            QCOMPARE(countFields(*in, kernel, parts), expected.size());
+            QVERIFY(in->atEnd());
+        }
     }
     auto in = openBytes(dir_, input, 1);
     QCOMPARE(skipAll(*in), expected.size());
@@ -144,17 +149,21 @@ void TestFieldReader::countingAgreesAcrossBlocks() {
     for (const QByteArray& snippet : snippets) {
         for (const int firstOffset : {56, 120}) {
             for (int offset = firstOffset; offset <= firstOffset + 16; ++offset) {
-                const QByteArray input = QByteArray(offset, 'x') + "," + snippet.repeated(9);
+                const QByteArray input = QByteArray(offset, 'x') + "," + snippet.repeated(40);
                 const QString path = dir_.filePath(QStringLiteral("case.tst"));
                 QVERIFY(writeFile(path, input));
                 const qint64 expected = skipAll(*open(path, 7));
                 for (const CountKernel kernel : kernels) {
-                    if (countFields(*open(path, 5), kernel) == expected)
-                        continue;
-                    QFAIL(qPrintable(QStringLiteral("kernel %1, offset %2, snippet %3")
-                                         .arg(int(kernel))
-                                         .arg(offset)
-                                         .arg(QString::fromLatin1(snippet.toPercentEncoding()))));
+                    for (const int parts : partCounts) {
+                        if (countFields(*open(path, 5), kernel, parts) == expected)
+                            continue;
+                        QFAIL(
+                            qPrintable(QStringLiteral("kernel %1, %2 parts, offset %3, snippet %4")
+                                           .arg(int(kernel))
+                                           .arg(parts)
+                                           .arg(offset)
+                                           .arg(QString::fromLatin1(snippet.toPercentEncoding()))));
+                    }
                 }
             }
         }

@@ -105,6 +105,13 @@ bool InputFile::fill() {
     return true;
 }
 
+void InputFile::skipToEnd() {
+    windowStart_ = std::max(position(), size());
+    pos_ = 0;
+    len_ = 0;
+    eof_ = true;
+}
+
 TextEncoding InputFile::encoding() {
     if (!encoding_)
         detectEncoding();

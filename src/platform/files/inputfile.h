@@ -44,6 +44,13 @@ public:
     bool atEnd() { return available() == 0 && !fill(); }
     bool readFailed() const { return readFailed_; }
 
+    // For one pass over the rest of a large file in several parts at once: the descriptor to
+    // read it with pread(), which leaves the sequential read where it is, and the size of the
+    // file now. skipToEnd() then leaves the file at its end, as if every byte had been read.
+    int descriptor() const { return file_.handle(); }
+    qint64 size() const { return file_.size(); }
+    void skipToEnd();
+
     TextEncoding encoding();
     QString decode(QByteArrayView bytes);
 
