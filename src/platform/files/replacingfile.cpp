@@ -191,7 +191,7 @@ bool ReplacingFile::commit(QString& error) {
         return false;
     };
     if (fd_ < 0)
-        return fail(QStringLiteral("файл не открыт для записи"));
+        return fail(notOpenForWritingReason());
     if (writeError_ != 0)
         return fail(error_);
     // A network disk may refuse the bytes only when they reach it.

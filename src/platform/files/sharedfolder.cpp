@@ -21,7 +21,6 @@ namespace {
 constexpr int linkDepth = 40;
 
 const QString linkReason = QStringLiteral("это ссылка, а не обычный файл");
-const QString specialReason = QStringLiteral("это не обычный файл");
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
@@ -62,14 +61,14 @@ int openRegular(const QString& path, int flags, QString& reason, int& error) {
         else if (S_ISDIR(st.st_mode))
             reason = systemErrorReason(EISDIR);
         else if (!S_ISREG(st.st_mode))
-            reason = specialReason;
+            reason = notRegularFileReason();
         else
             reason = systemErrorReason(error);
         return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        reason = S_ISDIR(st.st_mode) ? systemErrorReason(EISDIR) : specialReason;
+        reason = S_ISDIR(st.st_mode) ? systemErrorReason(EISDIR) : notRegularFileReason();
         ::close(fd);
         return -1;
     }

@@ -122,9 +122,7 @@ MidiCheck checkMidiFile(const QByteArray& bytes) {
     const auto format = header.bigEndian(2);
     const auto tracks = header.bigEndian(2);
     const auto division = header.bigEndian(2);
-    if (!division || *headerLength < 6)
-        return verdict(MidiCheck::Damaged, QStringLiteral("заголовок файла обрезан"));
-    if (!header.skip(*headerLength - 6))
+    if (!division || *headerLength < 6 || !header.skip(*headerLength - 6))
         return verdict(MidiCheck::Damaged, QStringLiteral("заголовок файла обрезан"));
     if (*format > 1)
         return verdict(MidiCheck::Unsupported,

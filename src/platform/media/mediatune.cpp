@@ -4,6 +4,10 @@ namespace orvista {
 
 namespace {
 
+QString noSynth() {
+    return QStringLiteral("Не удаётся создать синтезатор.");
+}
+
 QString writeFailed(const QString& file) {
     return QStringLiteral("Не удаётся записать звук в файл:\n%1").arg(file);
 }
@@ -16,7 +20,7 @@ std::unique_ptr<MediaTune> MediaTune::start(const FluidSynthLibrary& fs, const Q
     tune->midi_ = midi;
     fluid_settings_t* settings = tune->settings_ = fs.new_fluid_settings();
     if (!settings) {
-        error = QStringLiteral("Не удаётся создать синтезатор.");
+        error = noSynth();
         return {};
     }
     fs.fluid_settings_setnum(settings, "synth.gain", setup.gain);
@@ -29,7 +33,7 @@ std::unique_ptr<MediaTune> MediaTune::start(const FluidSynthLibrary& fs, const Q
     }
     tune->synth_ = fs.new_fluid_synth(settings);
     if (!tune->synth_) {
-        error = QStringLiteral("Не удаётся создать синтезатор.");
+        error = noSynth();
         return {};
     }
     if (fs.fluid_synth_sfload(tune->synth_, setup.soundfont.toLocal8Bit().constData(), 1) ==
