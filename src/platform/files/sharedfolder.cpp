@@ -1,5 +1,6 @@
 #include "platform/files/sharedfolder.h"
 
+#include "platform/files/filedescriptor.h"
 #include "platform/files/systemerror.h"
 
 #include <QDir>
@@ -49,7 +50,8 @@ std::optional<QString> linkTarget(const QString& link) {
 
 int openRegular(const QString& path, int flags, QString& reason, int& error) {
     const QByteArray name = native(path);
-    const int fd = ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, modeUnderUmask);
     struct stat st {};
     if (fd < 0) {
         error = errno;

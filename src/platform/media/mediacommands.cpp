@@ -13,6 +13,8 @@
 
 namespace orvista {
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr std::chrono::seconds reapInterval{1};
@@ -216,7 +218,7 @@ void MediaCommands::render(std::chrono::milliseconds span) {
     if (options_.output != MediaOutput::WavRender)
         return;
     for (const auto& p : playing_) {
-        const qint64 frames = span.count() * p->tune->sampleRate() / 1000;
+        const qint64 frames = span * p->tune->sampleRate() / 1s;
         for (qint64 made = 0; made < frames; made += p->tune->blockFrames()) {
             if (!p->tune->renderBlock())
                 break;

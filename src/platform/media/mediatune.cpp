@@ -4,6 +4,9 @@ namespace orvista {
 
 namespace {
 
+// Loading a soundfont gives every channel its instruments at once.
+constexpr int assignPresets = 1;
+
 QString noSynth() {
     return QStringLiteral("Не удаётся создать синтезатор.");
 }
@@ -36,8 +39,8 @@ std::unique_ptr<MediaTune> MediaTune::start(const FluidSynthLibrary& fs, const Q
         error = noSynth();
         return {};
     }
-    if (fs.fluid_synth_sfload(tune->synth_, setup.soundfont.toLocal8Bit().constData(), 1) ==
-        FLUID_FAILED) {
+    if (fs.fluid_synth_sfload(tune->synth_, setup.soundfont.toLocal8Bit().constData(),
+                              assignPresets) == FLUID_FAILED) {
         error = QStringLiteral("Не удаётся загрузить звуковой банк:\n%1").arg(setup.soundfont);
         return {};
     }

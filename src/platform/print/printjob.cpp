@@ -17,8 +17,9 @@ constexpr std::chrono::seconds lpGrace{2};
 
 const QString defaultDestination = QStringLiteral("system default destination: ");
 
+// Rounded up: a wait is never told shorter than it was.
 QString wholeSeconds(std::chrono::milliseconds limit) {
-    return QString::number((limit.count() + 999) / 1000);
+    return QString::number(std::chrono::ceil<std::chrono::seconds>(limit).count());
 }
 
 QString notSent(const QString& printer, const QString& why) {
