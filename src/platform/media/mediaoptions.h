@@ -10,7 +10,8 @@ namespace orvista {
 enum class MediaOutput {
     SoundCard, // the first of audioDrivers that opens
     WavFile,   // FluidSynth's "file" driver: plays in real time into <wavFolder>/<tune>.wav
-    WavRender, // the file renderer, in sample time: sound is made only by render(), at once
+    WavRender, // the file renderer, in sample time: sound is made at once, only by the test
+               // seam's render()
 };
 
 // FluidSynth's own 0.2 leaves the tunes too quiet beside other programs; 0.5 keeps the

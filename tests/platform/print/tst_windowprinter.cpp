@@ -323,7 +323,7 @@ void TestWindowPrinter::printText() {
 void TestWindowPrinter::noDefaultPrinterIsReportedAtOnce() {
     const EnvironmentVariable server("CUPS_SERVER", "/nonexistent/cups.sock");
     WindowPrinter printer;
-    printer.setAnswerLimit(10min);
+    printer.testSeam().setAnswerLimit(10min);
     QWidget window;
     window.resize(windowSize);
     for (const QString& error : answersOfBoth(printer, window)) {
@@ -333,7 +333,7 @@ void TestWindowPrinter::noDefaultPrinterIsReportedAtOnce() {
 
 void TestWindowPrinter::missingNamedPrinterIsReported() {
     WindowPrinter printer;
-    printer.setPrinterName(QStringLiteral("Orvista-no-such-queue"));
+    printer.testSeam().setPrinterName(QStringLiteral("Orvista-no-such-queue"));
     QWidget window;
     window.resize(windowSize);
     for (const QString& error : answersOfBoth(printer, window)) {
@@ -368,7 +368,7 @@ void TestWindowPrinter::refusedJobIsReported() {
     QVERIFY(admin(QStringLiteral("cupsreject"), {queue}));
 
     WindowPrinter printer;
-    printer.setPrinterName(queue);
+    printer.testSeam().setPrinterName(queue);
     QWidget window;
     window.resize(windowSize);
     for (const QString& error : answersOfBoth(printer, window)) {
@@ -389,8 +389,8 @@ void TestWindowPrinter::hungServerNeverFreezesTheWindow() {
     SilentPrintServer server;
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     WindowPrinter printer;
-    printer.setPrinterName(queue);
-    printer.setAnswerLimit(1500ms);
+    printer.testSeam().setPrinterName(queue);
+    printer.testSeam().setAnswerLimit(1500ms);
     QWidget window;
     window.resize(windowSize);
     window.show();
@@ -492,7 +492,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet(printAndEndVariable)) {
         WindowPrinter printer;
-        printer.setAnswerLimit(3s);
+        printer.testSeam().setAnswerLimit(3s);
         printer.printText(qEnvironmentVariable(printAndEndVariable));
         return 0;
     }
