@@ -30,7 +30,8 @@ constexpr std::uint32_t statusBit = 0x80;
 constexpr std::uint32_t metaEvent = 0xff;
 constexpr std::uint32_t endOfTrack = 0x2f; // the type of the meta event that ends a track
 constexpr std::uint32_t systemExclusive = 0xf0;
-constexpr std::uint32_t systemExclusiveGoOn = 0xf7; // a message sent in parts goes on
+// The next part of a system message sent in pieces, or bytes sent as they stand.
+constexpr std::uint32_t escapeEvent = 0xf7;
 // From here on a status is a message to the whole system, of no channel.
 constexpr std::uint32_t firstSystemStatus = 0xf0;
 // A channel command's kind stands in the status's upper four bits; two kinds take one data
@@ -116,7 +117,7 @@ QString checkTrack(Reader r, int track) {
             if (*type == endOfTrack)
                 return {}; // end of track: what follows in the chunk is never read
             running = 0;
-        } else if (status == systemExclusive || status == systemExclusiveGoOn) {
+        } else if (status == systemExclusive || status == escapeEvent) {
             const auto length = r.variable();
             if (!length || !r.skip(*length))
                 return damagedTrack(track, "системное сообщение выходит за её конец");
