@@ -18,10 +18,11 @@ Range rangeToDelete(int start, int length, const QString& text) {
     if (start >= text.size())
         return {};
     if (length == 0) {
-        length = 1;
-        if (text.at(start) == QLatin1Char('\r') && start + 1 < text.size() &&
-            text.at(start + 1) == QLatin1Char('\n'))
-            length = 2;
+        // One character; a CR LF pair goes as one line end.
+        static const QLatin1String windowsLineEnd("\r\n");
+        length = QStringView(text).sliced(start).startsWith(windowsLineEnd)
+                     ? static_cast<int>(windowsLineEnd.size())
+                     : 1;
     }
     return {start, length};
 }

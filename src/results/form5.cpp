@@ -11,6 +11,7 @@
 #include "platform/widgets/writtenlines.h"
 #include "results/editcommands.h"
 #include "results/module2.h"
+#include "results/notprinted.h"
 #include "results/resultfile.h"
 #include "results/resultjournal.h"
 #include "testfile/filenumbers.h"
@@ -324,7 +325,7 @@ void Form5::Command1_Click() {
                 if (button)
                     button->setEnabled(true);
                 if (!error.isEmpty())
-                    showWarning(QStringLiteral("Результат не напечатан.\n%1").arg(error));
+                    showWarning(notPrintedMessage(error));
             });
 }
 

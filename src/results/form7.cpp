@@ -2,6 +2,7 @@
 
 #include "platform/print/printjob.h"
 #include "platform/print/windowprinter.h"
+#include "results/notprinted.h"
 #include "results/resultfile.h"
 
 #include <QApplication>
@@ -104,8 +105,7 @@ void Form7::Form_Load() {
     connect(printer_.printText(*text), &PrintJob::answered, this,
             [this, title](const QString& error) {
                 if (!error.isEmpty())
-                    QMessageBox::warning(boxParent(), title,
-                                         QStringLiteral("Результат не напечатан.\n%1").arg(error));
+                    QMessageBox::warning(boxParent(), title, notPrintedMessage(error));
             });
 }
 

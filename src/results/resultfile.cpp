@@ -19,8 +19,9 @@ namespace {
 constexpr qsizetype largestResultBytes = 1024 * 1024;
 
 QString withoutFinalLineEnd(QString text) {
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
+    static const QLatin1String windowsLineEnd("\r\n");
+    if (text.endsWith(windowsLineEnd))
+        text.chop(windowsLineEnd.size());
     else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         text.chop(1);
     return text;

@@ -28,6 +28,10 @@ namespace {
 // Save costs the same however large the journal has grown.
 constexpr qint64 tailBytes = 256 * 1024;
 
+// What ends a row, and nothing else in the journal (see field()).
+constexpr char rowEnd[] = "\r\n";
+constexpr qint64 rowEndSize = sizeof rowEnd - 1;
+
 // One line break inside a field is LF alone, so that CR LF only ever ends a row: a row cut
 // short by a crash is then told by the file not ending in CR LF.
 QString field(QString value) {
@@ -60,7 +64,7 @@ QByteArray line(const QStringList& fields) {
     QStringList written;
     for (const QString& value : fields)
         written << field(value);
-    return written.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    return written.join(QLatin1Char(',')).toUtf8() + rowEnd;
 }
 
 // Reads `size` bytes from `at`; false with the error number when the file gave fewer.
@@ -83,21 +87,22 @@ bool readAt(int fd, char* into, qint64 size, qint64 at, int& error) {
 // cut short is what follows the last one, and its quotes tell whether it stopped inside a
 // quoted field: every field is balanced but the one cut short.
 std::optional<QByteArray> rowEndAfterCrash(int fd, qint64 size, int& error) {
-    char end[2] = {0, 0};
-    const qint64 endSize = std::min<qint64>(size, 2);
+    char end[rowEndSize] = {};
+    const qint64 endSize = std::min(size, rowEndSize);
     if (!readAt(fd, end, endSize, size - endSize, error))
         return std::nullopt;
-    if (endSize == 2 && end[0] == '\r' && end[1] == '\n')
+    if (QByteArrayView(end, endSize) == QByteArrayView(rowEnd))
         return QByteArray();
     const qint64 tailSize = std::min(size, tailBytes);
     QByteArray tail(tailSize, Qt::Uninitialized);
     if (!readAt(fd, tail.data(), tailSize, size - tailSize, error))
         return std::nullopt;
-    const qsizetype lastRowEnd = tail.lastIndexOf("\r\n");
-    const qsizetype cutRow = lastRowEnd < 0 ? 0 : lastRowEnd + 2;
+    const qsizetype lastRowEnd = tail.lastIndexOf(rowEnd);
+    const qsizetype cutRow = lastRowEnd < 0 ? 0 : lastRowEnd + rowEndSize;
     if (QByteArrayView(tail).sliced(cutRow).count('"') % 2 != 0)
-        return QByteArray("\"\r\n");
-    return QByteArray(end[endSize - 1] == '\r' ? "\n" : "\r\n");
+        return QByteArray("\"") + rowEnd;
+    // A row that stopped after its CR needs only the LF.
+    return QByteArray(end[endSize - 1] == rowEnd[0] ? rowEnd + 1 : rowEnd);
 }
 
 // A new journal comes into the folder whole: its header written and its permissions set

@@ -23,7 +23,6 @@ public:
     void off();
 
     QString fullPath(Tune tune) const;
-    QString lastStarted() const { return started_.value(0); }
 
 private:
     MediaCommands& media_;

@@ -413,7 +413,7 @@ void BadInputTest::lookup() {
     ModalBoxes boxes({ModalBoxes::type(name)});
     Program& p = startProgram();
     // A lookup that finds a result prints it: never on this machine's real printer.
-    p.printer().setPrinterName(noQueue);
+    p.printer().testSeam().setPrinterName(noQueue);
     QTest::mouseClick(p.form1().Command4, Qt::LeftButton);
     QVERIFY(p.lookup().isLoaded());
     QVERIFY(p.lookup().window()->isVisible());
@@ -465,11 +465,11 @@ void BadInputTest::tune() {
     ModalBoxes boxes;
     Program& p = startProgram(setup);
     p.form1().sail->trigger();
-    if (trouble == TuneTrouble::NoOutput && p.media().playingCount() > 0)
+    if (trouble == TuneTrouble::NoOutput && p.media().testSeam().playingCount() > 0)
         QSKIP("this machine has a sound output");
     // The check mark moves whether or not the tune plays.
     QVERIFY(p.form1().sail->isChecked());
-    QCOMPARE(p.media().playingCount(), 0);
+    QCOMPARE(p.media().testSeam().playingCount(), 0);
     goesOnAndNothingLost(boxes, said);
 }
 
@@ -490,14 +490,14 @@ void BadInputTest::print() {
     QVERIFY(writeFile(testName, exampleTest()));
     ModalBoxes boxes;
     Program& p = startProgram();
-    p.printer().setPrinterName(queue);
+    p.printer().testSeam().setPrinterName(queue);
     reachResults();
     if (QTest::currentTestFailed())
         return;
     QTest::mouseClick(p.results().Command1, Qt::LeftButton);
-    // The message comes with the print service's answer, and the buttons hidden for the
-    // printout are back.
-    QTRY_COMPARE(p.printer().jobsOut(), 0);
+    // The message comes with the print service's answer, which the button waits for, and
+    // the buttons hidden for the printout are back.
+    QTRY_VERIFY(p.results().Command1->isEnabled());
     for (QPushButton* button : {p.results().Command1.data(), p.results().Command2.data(),
                                 p.results().Command3.data(), p.results().Command4.data()})
         QVERIFY(button->isVisible());

@@ -284,7 +284,8 @@ void Form1Test::reloadKeepsTestStateAndTune() {
     f.big->trigger();
     f.sail->trigger();
     QVERIFY(f.sail->isChecked());
-    const QString tune = f.tuneMenu().lastStarted();
+    // That the tune plays on and «Выключить» still silences it after the reload is heard in
+    // the music tests.
 
     f.unload();
     QVERIFY(!f.isLoaded());
@@ -296,7 +297,6 @@ void Form1Test::reloadKeepsTestStateAndTune() {
     QCOMPARE(f.testState().recordsRead, 0);
     QVERIFY(f.testState().score.isEmpty());
     QCOMPARE(f.testState().band3Upper.toNumber(), 30.0); // the rest waits for the next test
-    QCOMPARE(f.tuneMenu().lastStarted(), tune);
     for (const SeenBox& box : boxes.seen()) // the first copy never meets the second-copy box
         QVERIFY(box.title != QStringLiteral("Ошибка"));
 }
@@ -468,20 +468,18 @@ void Form1Test::dragging() {
     // where it was in the window for the release.
     const QPoint drag(-30, 20);
     QTest::mousePress(handle, b, {}, inWindow);
-    const bool following = f.windowMover()->isFollowingMouse();
     QTest::mouseMove(handle, inWindow + drag);
     QTest::mouseRelease(handle, b, {}, moves ? inWindow : inWindow + drag);
 
     if (!moves) {
-        QCOMPARE(f.windowMover()->lastMode(), WindowMover::Mode::None);
         QCOMPARE(w->pos(), before);
         return;
     }
     // Offscreen there is no window manager to move it: the window follows the mouse.
-    QCOMPARE(f.windowMover()->lastMode(), WindowMover::Mode::FollowMouse);
-    QVERIFY(following);
     QCOMPARE(w->pos(), before + drag);
-    QVERIFY(!f.windowMover()->isFollowingMouse());
+    // Let go, it stays where it was put while the mouse moves on.
+    QTest::mouseMove(handle, inWindow - drag);
+    QCOMPARE(w->pos(), before + drag);
 }
 
 void Form1Test::keyboardAnswering() {

@@ -93,13 +93,15 @@ void MusicTest::cleanup() {
 }
 
 // The tunes chosen one after another, each while the one before plays: choosing a tune
-// stops none, and «Выключить» silences them all.
+// stops none, and «Выключить» silences them all. "reload" reloads the main window, as the
+// next test does: the tune plays on, and «Выключить» silences it still.
 void MusicTest::tuneHeardUntilOff_data() {
     QTest::addColumn<QStringList>("tunes");
     QTest::newRow("Sailormoon") << QStringList{"sail"};
     QTest::newRow("Daleko") << QStringList{"daleko"};
     QTest::newRow("Variete") << QStringList{"variete"};
     QTest::newRow("Sailormoon, then Daleko") << QStringList{"sail", "daleko"};
+    QTest::newRow("Variete, then a reload") << QStringList{"variete", "reload"};
 }
 
 void MusicTest::tuneHeardUntilOff() {
@@ -112,7 +114,12 @@ void MusicTest::tuneHeardUntilOff() {
     start();
 
     for (const QString& tune : tunes) {
-        item(tune)->trigger();
+        if (tune == QLatin1String("reload")) {
+            program_->form1().unload();
+            program_->form1().show();
+        } else {
+            item(tune)->trigger();
+        }
         QTest::qWait(300);
     }
     const double playing = recorder.listen(1500ms);
@@ -159,7 +166,7 @@ void MusicTest::choosingThePlayingTuneStartsItAnew() {
     QVERIFY2(first->quiet < silent, qPrintable(rms(first->quiet)));
     QVERIFY2(again->sound > audible, qPrintable(rms(again->sound)));
     QVERIFY2(again->quiet < silent, qPrintable(rms(again->quiet)));
-    QCOMPARE(program_->media().playingCount(), 1);
+    QCOMPARE(program_->media().testSeam().playingCount(), 1);
     QVERIFY(f.sail->isChecked());
 }
 
@@ -195,7 +202,8 @@ void MusicTest::failedNewStartKeepsTheTunePlaying() {
     QVERIFY2(before > audible, qPrintable(rms(before)));
     QVERIFY2(after > audible, qPrintable(rms(after)));
     QVERIFY(f.daleko->isChecked());
-    QVERIFY(program_->media().isPlaying(program_->form1().tuneMenu().lastStarted()));
+    QVERIFY(program_->media().testSeam().isPlaying(
+        program_->form1().tuneMenu().fullPath(Tune::Daleko)));
 }
 
 // The sound server goes away while a tune plays into it: choosing the tune again cannot

@@ -78,7 +78,7 @@ void TestPrinting::endBeforeTheAnswer() {
     {
         Program program;
         program.setExitStep([&exits](int) { ++exits; });
-        program.printer().setAnswerLimit(1s);
+        program.printer().testSeam().setAnswerLimit(1s);
         program.start();
         const QString result = QStringLiteral("Итог, напечатанный перед выходом.");
         QGuiApplication::clipboard()->setText(result);
@@ -105,7 +105,7 @@ void TestPrinting::endBeforeTheAnswer() {
             QVERIFY2(testsupport::pdfText(pdf).contains(result),
                      qPrintable(testsupport::pdfText(pdf)));
         }
-        QTRY_COMPARE(program.printer().jobsOut(), 0);
+        QTRY_COMPARE(program.printer().testSeam().jobsOut(), 0);
         QCOMPARE(script.seen().size(), 0);
     }
 }

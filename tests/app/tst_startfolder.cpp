@@ -5,6 +5,7 @@
 // configuration of its own.
 
 #include "app/program.h"
+#include "platform/files/quoted.h"
 #include "support/modalboxes.h"
 
 #include <QDir>
@@ -217,7 +218,8 @@ void StartFolderTest::folderCannotBeMade() {
 
     QCOMPARE(boxes.seen().size(), 1);
     const QString text = boxes.seen().first().text;
-    QVERIFY2(text.contains(userFolder()) && text.contains(file + QStringLiteral("» — это файл")) &&
+    QVERIFY2(text.contains(userFolder()) &&
+                 text.contains(quotedName(file) + QStringLiteral(" — это файл")) &&
                  text.contains(QStringLiteral("работает в папке ") + startedIn_->path()),
              qPrintable(text));
     QCOMPARE(QDir::currentPath(), startedIn_->path());

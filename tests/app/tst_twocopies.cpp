@@ -234,9 +234,10 @@ void TwoCopiesTest::savesUnderOneNameAtOnce() {
         enterB.start(QStringLiteral("xdotool"), enter);
         QVERIFY(enterA.waitForFinished() && enterB.waitForFinished());
 
-        // Both boxes gone, and still gone a moment later (between the name's box and the
-        // question neither is on the screen); a copy asked whether to replace the other's
-        // file answers Нет.
+        // Both boxes gone, the file there and one copy asked whether to replace it (whichever
+        // came second: it answers Нет), and still so a moment later: between the name's box
+        // and the question neither is on the screen, for as long as a loaded machine takes.
+        const QString path = QDir(share.path()).filePath(name);
         const QString question = QStringLiteral("^Orvista$");
         bool answered[2] = {false, false};
         const auto settle = [&] {
@@ -253,14 +254,13 @@ void TwoCopiesTest::savesUnderOneNameAtOnce() {
                         settled = settled && !x.findWindow(ProgramOnX::inputBoxTitle()) &&
                                   !x.findWindow(question);
                     }
-                    return settled;
+                    return settled && (answered[0] || answered[1]) && QFile::exists(path);
                 },
                 10000);
         };
         QVERIFY(settle());
         QTest::qWait(300);
         QVERIFY(settle());
-        const QString path = QDir(share.path()).filePath(name);
         const QByteArray saved = readFile(path).value_or("<absent>");
         QVERIFY2(saved == "\xc8\xf2\xee\xe3 1\r\n" || saved == "\xc8\xf2\xee\xe3 2\r\n",
                  saved.constData());

@@ -708,7 +708,7 @@ void TestForm5::printShowsOnlyNextTest() {
 }
 
 void TestForm5::printFailureIsReported() {
-    printer_->setPrinterName(QStringLiteral("orvista-no-such-queue"));
+    printer_->testSeam().setPrinterName(QStringLiteral("orvista-no-such-queue"));
     showWith(QStringLiteral("итог"));
     ModalBoxes boxes({ModalBoxes::accept()});
     QTest::mouseClick(form_->Command1, Qt::LeftButton);
@@ -729,7 +729,7 @@ void TestForm5::printFailureIsReported() {
 void TestForm5::printWaitsWithoutFreezing() {
     testsupport::SilentPrintServer server;
     QVERIFY2(server.isListening(), qPrintable(server.error()));
-    printer_->setAnswerLimit(1500ms);
+    printer_->testSeam().setAnswerLimit(1500ms);
     showWith(QStringLiteral("итог"));
     ModalBoxes script({ModalBoxes::accept()});
     QTest::mouseClick(form_->Command1, Qt::LeftButton);
@@ -758,7 +758,7 @@ void TestForm5::printWaitsWithoutFreezing() {
 void TestForm5::printAnswerAfterNextTest() {
     testsupport::SilentPrintServer server;
     QVERIFY2(server.isListening(), qPrintable(server.error()));
-    printer_->setAnswerLimit(1000ms);
+    printer_->testSeam().setAnswerLimit(1000ms);
     showWith(QStringLiteral("итог"));
     ModalBoxes script({ModalBoxes::accept(), ModalBoxes::accept()});
     QTest::mouseClick(form_->Command1, Qt::LeftButton);
@@ -768,7 +768,7 @@ void TestForm5::printAnswerAfterNextTest() {
 
     showWith(QStringLiteral("следующий итог"));
     QVERIFY(form_->Command1->isEnabled());
-    printer_->setAnswerLimit(4000ms);
+    printer_->testSeam().setAnswerLimit(4000ms);
     QTest::mouseClick(form_->Command1, Qt::LeftButton);
 
     QTRY_COMPARE_WITH_TIMEOUT(script.seen().size(), 1, 30000);

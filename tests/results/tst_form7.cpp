@@ -73,7 +73,7 @@ void TestForm7::init() {
     printer_ = std::make_unique<WindowPrinter>();
     // Reading tests print on a queue that is not there, so the printout fails the same way
     // on every machine; printsFoundResult prints for real.
-    printer_->setPrinterName(QStringLiteral("orvista-no-such-queue"));
+    printer_->testSeam().setPrinterName(QStringLiteral("orvista-no-such-queue"));
     form_ = std::make_unique<Form7>(*files_, *printer_);
 }
 
@@ -89,7 +89,8 @@ QList<SeenBox> TestForm7::showAnswering(const BoxAnswer& answer, int count) {
         boxes.queue(ModalBoxes::accept());
     form_->show();
     // A printout's answer comes once the print service has given it.
-    if (!QTest::qWaitFor([&] { return boxes.seen().size() >= count && printer_->jobsOut() == 0; }))
+    if (!QTest::qWaitFor(
+            [&] { return boxes.seen().size() >= count && printer_->testSeam().jobsOut() == 0; }))
         qWarning() << "still waiting for a box or a printout's answer";
     if (boxes.unexpected() != 0 || !boxes.allAnswered())
         qWarning() << "boxes seen:" << boxes.seen().size() << "expected:" << count;
@@ -207,7 +208,7 @@ void TestForm7::lookupFails() {
 
 void TestForm7::printsFoundResult() {
     ORVISTA_REQUIRE_PRINT_QUEUE();
-    printer_->setPrinterName(QString());
+    printer_->testSeam().setPrinterName(QString());
     QVERIFY(writeFile(QStringLiteral("Иванов"), ansi(QStringLiteral("Итог: вы спокойны, "
                                                                     "уравновешенны.\r\nВторая "
                                                                     "строка.\r\n"))));
@@ -231,8 +232,8 @@ void TestForm7::printsFoundResult() {
 void TestForm7::printoutAnswerAfterTheWindowCloses() {
     testsupport::SilentPrintServer server;
     QVERIFY2(server.isListening(), qPrintable(server.error()));
-    printer_->setPrinterName(QString());
-    printer_->setAnswerLimit(1000ms);
+    printer_->testSeam().setPrinterName(QString());
+    printer_->testSeam().setAnswerLimit(1000ms);
     writeFile(QStringLiteral("Иванов"), ansi(QStringLiteral("итог\r\n")));
     ModalBoxes script({ModalBoxes::type("Иванов"), ModalBoxes::accept()});
     form_->show();

@@ -9,6 +9,7 @@
 #include "support/modalboxes.h"
 #include "support/otherusers.h"
 #include "support/scratchmount.h"
+#include "support/selfchildren.h"
 
 #include "platform/files/ansitext.h"
 #include "platform/files/sequentialfiles.h"
@@ -53,7 +54,6 @@ const QDateTime savedAt(QDate(2024, 3, 5), QTime(9, 7, 30));
 // Children: "append <id> <count>" appends rows of copy <id> to the journal of the current
 // folder; "hold <bytes>" takes the journal's lock, writes the bytes as the start of a row,
 // says "ready" and waits to be killed; "flood" appends rows of a megabyte until killed.
-const char* const childRole = "ORVISTA_JOURNAL_CHILD";
 
 // The row copy `id` appends as its `seq`th: every kind of field, of many lengths.
 ResultJournal::Row generatedRow(int id, int seq) {
@@ -190,13 +190,12 @@ private slots:
     void hugeJournalReadOnlyAtItsEnd();
 
 private:
-    // A child of the role, working in the test's folder or the one given.
-    QProcess* startChild(const QString& role, const QString& folder = QString());
     QString journal() const { return ResultJournal::pathIn(folder_->path()); }
 
     std::unique_ptr<QTemporaryDir> folder_;
     QString previousFolder_;
-    std::vector<std::unique_ptr<QProcess>> children_;
+    // Working in the test's folder, or the one given.
+    SelfChildren children_;
 };
 
 void TestJournal::initTestCase() {
@@ -211,27 +210,9 @@ void TestJournal::init() {
 }
 
 void TestJournal::cleanup() {
-    for (auto& child : children_) {
-        child->kill();
-        child->waitForFinished();
-    }
-    children_.clear();
+    children_.endAll();
     QDir::setCurrent(previousFolder_);
     folder_.reset();
-}
-
-QProcess* TestJournal::startChild(const QString& role, const QString& folder) {
-    auto child = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(childRole), role);
-    child->setProcessEnvironment(env);
-    child->setWorkingDirectory(folder.isEmpty() ? folder_->path() : folder);
-    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child->start(QCoreApplication::applicationFilePath(), {});
-    if (!child->waitForStarted())
-        return nullptr;
-    children_.push_back(std::move(child));
-    return children_.back().get();
 }
 
 void TestJournal::rowsAsSpreadsheetsReadThem_data() {
@@ -315,7 +296,7 @@ void TestJournal::severalCopiesAtOnce() {
     constexpr int rowsEach = 200;
     QList<QProcess*> started;
     for (int id = 0; id < copies; ++id) {
-        QProcess* child = startChild(QStringLiteral("append %1 %2").arg(id).arg(rowsEach));
+        QProcess* child = children_.start(QStringLiteral("append %1 %2").arg(id).arg(rowsEach));
         QVERIFY(child);
         started << child;
     }
@@ -364,12 +345,11 @@ void TestJournal::killedInTheMiddleOfARow() {
                  qPrintable(error));
     const QByteArray before = contentOf(journal());
 
-    QProcess* killed = startChild(QStringLiteral("hold ") + QString::fromLatin1(part.toHex()));
+    QProcess* killed = children_.start(QStringLiteral("hold ") + QString::fromLatin1(part.toHex()));
     QVERIFY(killed);
-    QVERIFY(killed->waitForReadyRead(10000));
-    QCOMPARE(killed->readLine().trimmed(), QByteArray("ready"));
+    QCOMPARE(firstLineOf(*killed), QByteArray("ready"));
     // The next copy's row waits for the lock the killed one holds...
-    QProcess* next = startChild(QStringLiteral("append 2 1"));
+    QProcess* next = children_.start(QStringLiteral("append 2 1"));
     QVERIFY(next);
     QVERIFY(!next->waitForFinished(300));
     // ... and is written, whole, once the holder dies.
@@ -393,7 +373,7 @@ void TestJournal::killedWhileAppending() {
     // one length), so most often in the middle of writing one.
     const qint64 first = qint64(sizeof utf8Bom - 1) + ResultJournal::headerLine().size();
     const qint64 rowSize = ResultJournal::rowLine(floodRow()).size();
-    QProcess* flood = startChild(QStringLiteral("flood"));
+    QProcess* flood = children_.start(QStringLiteral("flood"));
     QVERIFY(flood);
     const QByteArray path = QFile::encodeName(journal());
     QDeadlineTimer deadline(20000);
@@ -573,11 +553,11 @@ void TestJournal::usersOfOneShareUnderTheUsualUmask() {
     constexpr int rowsEach = 50;
     QList<QProcess*> started;
     for (int id = 0; id < users; ++id) {
-        QProcess* child = startChild(QStringLiteral("as %1 append %2 %3")
-                                         .arg(firstTestUser + uid_t(id))
-                                         .arg(id)
-                                         .arg(rowsEach),
-                                     share);
+        QProcess* child = children_.start(QStringLiteral("as %1 append %2 %3")
+                                              .arg(firstTestUser + uid_t(id))
+                                              .arg(id)
+                                              .arg(rowsEach),
+                                          share);
         QVERIFY(child);
         started << child;
     }
@@ -618,13 +598,7 @@ void TestJournal::hugeJournalReadOnlyAtItsEnd() {
 }
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsSet(childRole)) {
-        QCoreApplication app(argc, argv);
-        return runChild(qEnvironmentVariable(childRole));
-    }
-    QApplication app(argc, argv);
-    TestJournal test;
-    return QTest::qExec(&test, argc, argv);
+    return testOrChild<QApplication, TestJournal>(argc, argv, runChild);
 }
 
 #include "tst_journal.moc"

@@ -9,6 +9,7 @@
 #include "support/modalboxes.h"
 #include "support/otherusers.h"
 #include "support/scratchmount.h"
+#include "support/selfchildren.h"
 
 #include "platform/files/replacingfile.h"
 #include "platform/files/sequentialfiles.h"
@@ -48,10 +49,8 @@ using testsupport::writeFile;
 
 namespace {
 
-// Set in a child: it starts saving a result under the name given, in its current folder,
+// A child starts saving a result under the name given as its role, in its current folder,
 // says "ready" and waits, its save not complete, until it is killed.
-const char* const childRole = "ORVISTA_SAVE_CHILD";
-
 int runChild(const QString& name) {
     SequentialFiles files;
     if (files.openOutput(FileNumber::resultSave, name) != OpenStatus::Ok ||
@@ -157,6 +156,7 @@ private:
     std::unique_ptr<SequentialFiles> files_;
     std::unique_ptr<WindowPrinter> printer_;
     std::unique_ptr<Form5> form_;
+    SelfChildren children_;
 };
 
 void TestResultSave::initTestCase() {
@@ -176,6 +176,7 @@ void TestResultSave::init() {
 }
 
 void TestResultSave::cleanup() {
+    children_.endAll();
     form_.reset();
     files_.reset();
     QDir::setCurrent(previousFolder_);
@@ -388,15 +389,9 @@ void TestResultSave::killedSaveLeavesNoLitter() {
     QString temporary;
     int holder = -1;
     if (left == QLatin1String("killed")) {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(childRole), of);
-        child->setProcessEnvironment(env);
-        child->setWorkingDirectory(folder_->path());
-        child->start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child->waitForStarted());
-        QVERIFY(child->waitForReadyRead(10000));
-        QCOMPARE(child->readLine().trimmed(), QByteArray("ready"));
+        QProcess* child = children_.start(of);
+        QVERIFY(child);
+        QCOMPARE(firstLineOf(*child), QByteArray("ready"));
         ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
         QVERIFY(child->waitForFinished());
         // Its bytes went to a file without a name, where the disk makes them; elsewhere
@@ -589,13 +584,7 @@ void TestResultSave::linksInASharedFolder() {
 }
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsSet(childRole)) {
-        QCoreApplication app(argc, argv);
-        return runChild(qEnvironmentVariable(childRole));
-    }
-    QApplication app(argc, argv);
-    TestResultSave test;
-    return QTest::qExec(&test, argc, argv);
+    return testOrChild<QApplication, TestResultSave>(argc, argv, runChild);
 }
 
 #include "tst_resultsave.moc"

@@ -49,7 +49,6 @@ void TuneMenuTest::offBeforeAnyTuneSendsNothing() {
     menu.off();
     menu.off();
     QVERIFY(player.commands.isEmpty());
-    QVERIFY(menu.lastStarted().isEmpty());
 }
 
 // -1 in a sequence stands for "Выключить".
@@ -108,10 +107,10 @@ void TuneMenuTest::tuneThatCannotStartStillMovesOn() {
     QVERIFY2(
         player.reports[0].startsWith(QStringLiteral("Файл не найден:\n/opt/orvista/Pdaleko.mid")),
         qPrintable(player.reports[0]));
-    // The menu goes on as if it played: the tune counts as the one last started.
-    QCOMPARE(menu.lastStarted(), QStringLiteral("/opt/orvista/Pdaleko.mid"));
+    // The menu goes on as if it played: the tune counts as started, and «Выключить» stops it.
     menu.off();
-    QCOMPARE(player.commands.last(), QStringLiteral("Stop /opt/orvista/Pdaleko.mid"));
+    QCOMPARE(player.commands, QStringList({QStringLiteral("Play /opt/orvista/Pdaleko.mid"),
+                                           QStringLiteral("Stop /opt/orvista/Pdaleko.mid")}));
     QCOMPARE(player.reports.size(), 1); // stopping what never played is no error
 }
 

@@ -1,5 +1,7 @@
 #include "platform/desktop/userfolder.h"
 
+#include "platform/files/quoted.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,11 @@ namespace {
 
 const QStringList testFiles{QStringLiteral("*.tst")};
 
+QString noWriteRight(const QFileInfo& folder) {
+    return QStringLiteral("Нет права записи в папку %1.")
+        .arg(quotedName(folder.absoluteFilePath()));
+}
+
 // Why a folder that mkpath could not make is not there: the first part of the path that
 // exists is a file, or a folder nobody may write into.
 QString whyNotMade(const QString& folder) {
@@ -18,9 +25,10 @@ QString whyNotMade(const QString& folder) {
     while (!part.exists() && part.absoluteFilePath() != part.absolutePath())
         part = QFileInfo(part.absolutePath());
     if (part.exists() && !part.isDir())
-        return QStringLiteral("«%1» — это файл, а не папка.").arg(part.absoluteFilePath());
+        return QStringLiteral("%1 — это файл, а не папка.")
+            .arg(quotedName(part.absoluteFilePath()));
     if (part.exists() && !part.isWritable())
-        return QStringLiteral("Нет права записи в папку «%1».").arg(part.absoluteFilePath());
+        return noWriteRight(part);
     return QStringLiteral("Папку не удалось создать.");
 }
 
@@ -49,7 +57,7 @@ QString prepareUserFolder(const QString& folder, const QString& samplesFolder) {
     if (!info.isDir() && !QDir().mkpath(folder))
         return whyNotMade(folder);
     if (!QFileInfo(folder).isWritable())
-        return QStringLiteral("Нет права записи в папку «%1».").arg(info.absoluteFilePath());
+        return noWriteRight(info);
     const QDir dir(folder);
     if (dir.entryList(testFiles, QDir::Files).isEmpty())
         copySamples(dir, samplesFolder);

@@ -8,16 +8,19 @@ namespace orvista {
 
 namespace {
 
+constexpr int upperHalfSize = 0x100 - firstNonAsciiByte;
+using UpperHalf = std::array<char16_t, upperHalfSize>;
+
 // The upper half of the code page, built once from the system converter so that decoding
 // a field costs a table look-up per byte rather than a converter per call.
-const std::array<char16_t, 128>& upperHalf() {
-    static const std::array<char16_t, 128> table = [] {
-        std::array<char16_t, 128> t{};
+const UpperHalf& upperHalf() {
+    static const UpperHalf table = [] {
+        UpperHalf t{};
         QStringDecoder decoder("windows-1251");
-        for (int i = 0; i < 128; ++i) {
-            const char byte = static_cast<char>(0x80 + i);
+        for (int i = 0; i < upperHalfSize; ++i) {
+            const char byte = static_cast<char>(firstNonAsciiByte + i);
             const QString ch = decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1))
-                                                 : QString(QChar(0x80 + i));
+                                                 : QString(QChar(firstNonAsciiByte + i));
             t[i] = ch.isEmpty() ? u'\uFFFD' : ch.at(0).unicode();
         }
         return t;
@@ -33,7 +36,7 @@ QString decodeAnsi(QByteArrayView bytes) {
     QChar* out = text.data();
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        *out++ = b < 0x80 ? QChar(b) : QChar(table[b - 0x80]);
+        *out++ = b < firstNonAsciiByte ? QChar(b) : QChar(table[b - firstNonAsciiByte]);
     }
     return text;
 }
@@ -64,14 +67,16 @@ void Utf8Sniffer::feed(QByteArrayView bytes) {
                 valid_ = false;
                 return;
             }
-            lowerBound_ = 0x80;
-            upperBound_ = 0xBF;
+            lowerBound_ = lowestContinuation;
+            upperBound_ = highestContinuation;
             --pending_;
             continue;
         }
-        if (b < 0x80)
+        if (b < firstNonAsciiByte)
             continue;
         sawMultiByte_ = true;
+        // The lead bytes and what may follow them, as the Unicode standard's table of
+        // well-formed UTF-8 byte sequences gives them.
         if (b >= 0xC2 && b <= 0xDF) {
             pending_ = 1;
         } else if (b == 0xE0) {

@@ -10,6 +10,10 @@ namespace orvista {
 
 enum class TextEncoding { Windows1251, Utf8 };
 
+// Bytes below it are ASCII, alike in both encodings; from it on they are the code page's
+// upper half, or parts of a UTF-8 sequence.
+inline constexpr unsigned char firstNonAsciiByte = 0x80;
+
 // Windows-1251 bytes to text; every byte has a character, so this never fails.
 QString decodeAnsi(QByteArrayView bytes);
 
@@ -30,13 +34,20 @@ public:
     bool stillValid() const { return valid_; }
 
 private:
+    // Any continuation byte of a UTF-8 sequence lies in this range.
+    static constexpr unsigned char lowestContinuation = 0x80;
+    static constexpr unsigned char highestContinuation = 0xBF;
+
     bool valid_ = true;
     bool sawMultiByte_ = false;
-    int pending_ = 0;                 // continuation bytes still expected
-    unsigned char lowerBound_ = 0x80; // range of the next continuation byte (overlongs, surrogates)
-    unsigned char upperBound_ = 0xBF;
+    int pending_ = 0; // continuation bytes still expected
+    // Range of the next continuation byte, narrower after some lead bytes (overlongs,
+    // surrogates, beyond U+10FFFF).
+    unsigned char lowerBound_ = lowestContinuation;
+    unsigned char upperBound_ = highestContinuation;
 };
 
 inline constexpr char utf8Bom[] = "\xEF\xBB\xBF";
+inline constexpr qsizetype utf8BomSize = sizeof utf8Bom - 1;
 
 } // namespace orvista

@@ -6,9 +6,17 @@
 #include <QByteArrayView>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvista {
+
+// The mode a file is made with: readable and writable by all as far as the umask lets it,
+// or by its owner alone, for a file that is to take another file's mode later.
+inline constexpr mode_t modeUnderUmask = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+inline constexpr mode_t ownerOnlyMode = S_IRUSR | S_IWUSR;
+// The bits of a file's mode that say who may do what with it; the rest tell its type.
+inline constexpr mode_t permissionBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO;
 
 class FileDescriptor {
 public:

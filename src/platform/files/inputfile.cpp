@@ -26,7 +26,7 @@ OpenStatus statusOf(const QFile& file) {
 
 bool hasNonAscii(QByteArrayView bytes) {
     for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
+        if (static_cast<unsigned char>(c) >= firstNonAsciiByte)
             return true;
     return false;
 }
@@ -68,10 +68,10 @@ std::unique_ptr<InputFile> InputFile::open(const QString& path, OpenStatus& stat
     // A small file (the question count is read for every record) needs no large buffer.
     const qsizetype wanted = std::min<qint64>(bufferSize, info.size() + 1);
     in->buffer_.resize(static_cast<size_t>(std::max<qsizetype>(wanted, 1)));
-    while (in->available() < 3 && in->fill()) {
+    while (in->available() < utf8BomSize && in->fill()) {
     }
-    if (in->available() >= 3 && std::memcmp(in->begin(), utf8Bom, 3) == 0) {
-        in->consume(3);
+    if (in->available() >= utf8BomSize && std::memcmp(in->begin(), utf8Bom, utf8BomSize) == 0) {
+        in->consume(utf8BomSize);
         in->encoding_ = TextEncoding::Utf8;
     }
     if (detection == EncodingDetection::AtOpen)

@@ -1,5 +1,9 @@
 #include "platform/files/openstatus.h"
 
+#include "platform/files/systemerror.h"
+
+#include <cerrno>
+
 namespace orvista {
 
 QString describe(OpenStatus status) {
@@ -13,7 +17,8 @@ QString describe(OpenStatus status) {
     case OpenStatus::NotFound:
         return QStringLiteral("файл или папка не найдены");
     case OpenStatus::IsDirectory:
-        return QStringLiteral("это папка, а не файл");
+        // In the words the system's reasons use, whichever way the file was opened.
+        return systemErrorReason(EISDIR);
     case OpenStatus::NoPermission:
         return QStringLiteral("нет прав доступа");
     case OpenStatus::Failed:

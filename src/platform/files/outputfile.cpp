@@ -67,7 +67,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const QString& path, NameUse use, P
     const bool special = exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
     if (special && (use == NameUse::Own || !S_ISCHR(st.st_mode))) {
         // Opening a pipe for writing waits for a reader that may never come.
-        error = QStringLiteral("это не обычный файл");
+        error = notRegularFileReason();
         return nullptr;
     }
     if (special) {

@@ -17,8 +17,9 @@ inline constexpr qsizetype shownNameLength = 48;
 inline QString shortened(const QString& name, qsizetype most = shownNameLength) {
     if (name.size() <= most)
         return name;
-    qsizetype head = (most - 1) / 2;
-    qsizetype tailStart = name.size() - (most - 1 - head);
+    const qsizetype kept = most - 1; // all but the ellipsis
+    qsizetype head = kept / 2;
+    qsizetype tailStart = name.size() - (kept - head);
     // Never half a character.
     if (name.at(head - 1).isHighSurrogate())
         --head;

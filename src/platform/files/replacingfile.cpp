@@ -114,7 +114,7 @@ std::unique_ptr<ReplacingFile> ReplacingFile::open(const QString& path, NameUse 
         if (use == NameUse::Given && placing == Placing::Replace) {
             if (::access(native(file->target_).constData(), W_OK) != 0)
                 return fail(errno, systemErrorReason(errno));
-            file->existingMode_ = static_cast<int>(existing.st_mode & 07777);
+            file->existingMode_ = static_cast<int>(existing.st_mode & permissionBits);
         }
     } else if (errno != ENOENT) {
         return fail(errno, systemErrorReason(errno)); // a name too long, a file on the way
@@ -124,7 +124,7 @@ std::unique_ptr<ReplacingFile> ReplacingFile::open(const QString& path, NameUse 
 
     file->prefix_ = QDir(folder).filePath(temporaryPrefix(target.fileName()));
     // Until it has the permissions of the file it replaces, nobody else may read it.
-    const mode_t mode = file->existingMode_ >= 0 ? 0600 : 0666;
+    const mode_t mode = file->existingMode_ >= 0 ? ownerOnlyMode : modeUnderUmask;
     // A file without a name, where the disk can make one, leaves nothing behind when the
     // save is killed before its end: it gets its name just before the rename.
     if (::access("/proc/self/fd", X_OK) == 0) {
@@ -191,7 +191,7 @@ bool ReplacingFile::commit(QString& error) {
         return false;
     };
     if (fd_ < 0)
-        return fail(QStringLiteral("файл не открыт для записи"));
+        return fail(notOpenForWritingReason());
     if (writeError_ != 0)
         return fail(error_);
     // A network disk may refuse the bytes only when they reach it.
@@ -201,7 +201,7 @@ bool ReplacingFile::commit(QString& error) {
     if (existingMode_ >= 0)
         ::fchmod(fd_, static_cast<mode_t>(existingMode_));
     else if (addedPermissions_ != 0 && ::fstat(fd_, &written) == 0)
-        ::fchmod(fd_, (written.st_mode & 07777) | addedPermissions_);
+        ::fchmod(fd_, (written.st_mode & permissionBits) | addedPermissions_);
     if (::fstat(fd_, &written) == 0)
         placed_ = identityOfStatus(written);
     if (placing_ == Placing::IfFree) {

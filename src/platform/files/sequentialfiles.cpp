@@ -1,5 +1,7 @@
 #include "platform/files/sequentialfiles.h"
 
+#include "platform/files/systemerror.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -70,7 +72,7 @@ bool SequentialFiles::atEnd(int number) {
 bool SequentialFiles::printLine(int number, const QString& text, LineEncoding encoding) {
     const auto it = files_.find(number);
     if (it == files_.end() || !it->second.output) {
-        error_ = QStringLiteral("файл не открыт для записи");
+        error_ = notOpenForWritingReason();
         return false;
     }
     QByteArray bytes;

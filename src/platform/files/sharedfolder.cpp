@@ -1,5 +1,6 @@
 #include "platform/files/sharedfolder.h"
 
+#include "platform/files/filedescriptor.h"
 #include "platform/files/systemerror.h"
 
 #include <QDir>
@@ -21,7 +22,6 @@ namespace {
 constexpr int linkDepth = 40;
 
 const QString linkReason = QStringLiteral("это ссылка, а не обычный файл");
-const QString specialReason = QStringLiteral("это не обычный файл");
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
@@ -51,7 +51,8 @@ std::optional<QString> linkTarget(const QString& link) {
 
 int openRegular(const QString& path, int flags, QString& reason, int& error) {
     const QByteArray name = native(path);
-    const int fd = ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, modeUnderUmask);
     struct stat st {};
     if (fd < 0) {
         error = errno;
@@ -63,14 +64,14 @@ int openRegular(const QString& path, int flags, QString& reason, int& error) {
         else if (S_ISDIR(st.st_mode))
             reason = systemErrorReason(EISDIR);
         else if (!S_ISREG(st.st_mode))
-            reason = specialReason;
+            reason = notRegularFileReason();
         else
             reason = systemErrorReason(error);
         return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        reason = S_ISDIR(st.st_mode) ? systemErrorReason(EISDIR) : specialReason;
+        reason = S_ISDIR(st.st_mode) ? systemErrorReason(EISDIR) : notRegularFileReason();
         ::close(fd);
         return -1;
     }

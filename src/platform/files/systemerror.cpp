@@ -48,4 +48,12 @@ QString systemErrorReason(int error) {
     return QStringLiteral("системная ошибка %1").arg(error);
 }
 
+QString notRegularFileReason() {
+    return QStringLiteral("это не обычный файл");
+}
+
+QString notOpenForWritingReason() {
+    return QStringLiteral("файл не открыт для записи");
+}
+
 } // namespace orvista

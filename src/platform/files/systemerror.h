@@ -8,4 +8,9 @@ namespace orvista {
 
 QString systemErrorReason(int error);
 
+// What no error number says: the name stands for a device, a pipe or the like; a file was
+// written to that was never opened for writing.
+QString notRegularFileReason();
+QString notOpenForWritingReason();
+
 } // namespace orvista

@@ -13,6 +13,8 @@
 
 namespace orvista {
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr std::chrono::seconds reapInterval{1};
@@ -198,31 +200,31 @@ MediaCommands::find(const QString& key) {
                         [&](const auto& p) { return p->key == key; });
 }
 
-bool MediaCommands::isPlaying(const QString& path) {
-    reapFinished();
+bool MediaCommands::TestSeam::isPlaying(const QString& path) {
+    media_.reapFinished();
     for (const QString& spelling : spellings(path)) {
-        if (find(keyOf(spelling)) != playing_.end())
+        if (media_.find(keyOf(spelling)) != media_.playing_.end())
             return true;
     }
     return false;
 }
 
-int MediaCommands::playingCount() {
-    reapFinished();
-    return static_cast<int>(playing_.size());
+int MediaCommands::TestSeam::playingCount() {
+    media_.reapFinished();
+    return static_cast<int>(media_.playing_.size());
 }
 
-void MediaCommands::render(std::chrono::milliseconds span) {
-    if (options_.output != MediaOutput::WavRender)
+void MediaCommands::TestSeam::render(std::chrono::milliseconds span) {
+    if (media_.options_.output != MediaOutput::WavRender)
         return;
-    for (const auto& p : playing_) {
-        const qint64 frames = span.count() * p->tune->sampleRate() / 1000;
+    for (const auto& p : media_.playing_) {
+        const qint64 frames = span * p->tune->sampleRate() / 1s;
         for (qint64 made = 0; made < frames; made += p->tune->blockFrames()) {
             if (!p->tune->renderBlock())
                 break;
         }
     }
-    reapFinished();
+    media_.reapFinished();
 }
 
 } // namespace orvista

@@ -57,13 +57,24 @@ public:
     // The soundfont the tunes are played with; empty until a Play has found one.
     QString soundfont() const { return soundfont_; }
 
-    // Whether the tune of that path (as in a command) is playing now.
-    bool isPlaying(const QString& path);
-    int playingCount();
+    // The one seam for tests, which the program never uses: it only gives commands, and the
+    // user hears the tunes. A test asks what plays, and makes the sound of the WavRender
+    // output (see mediaoptions.h).
+    class TestSeam {
+    public:
+        // Whether the tune of that path (as in a command) is playing now.
+        bool isPlaying(const QString& path);
+        int playingCount();
+        // WavRender only: makes the next span of sound of every tune playing, at once, into
+        // its WAV file. Tunes that reach their end on the way are cleaned up.
+        void render(std::chrono::milliseconds span);
 
-    // WavRender only: makes the next span of sound of every tune playing, at once, into
-    // its WAV file. Tunes that reach their end on the way are cleaned up.
-    void render(std::chrono::milliseconds span);
+    private:
+        friend class MediaCommands;
+        explicit TestSeam(MediaCommands& media) : media_(media) {}
+        MediaCommands& media_;
+    };
+    TestSeam testSeam() { return TestSeam(*this); }
 
 private:
     struct Playing;

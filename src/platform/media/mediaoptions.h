@@ -10,8 +10,13 @@ namespace orvista {
 enum class MediaOutput {
     SoundCard, // the first of audioDrivers that opens
     WavFile,   // FluidSynth's "file" driver: plays in real time into <wavFolder>/<tune>.wav
-    WavRender, // the file renderer, in sample time: sound is made only by render(), at once
+    WavRender, // the file renderer, in sample time: sound is made at once, only by the test
+               // seam's render()
 };
+
+// FluidSynth's own 0.2 leaves the tunes too quiet beside other programs; 0.5 keeps the
+// loudest chords of our tunes well clear of clipping.
+inline constexpr double defaultGain = 0.5;
 
 // The soundfont named in ORVISTA_SOUNDFONT when set, then the small General MIDI set, then
 // the system's default link (which a larger set may have taken over).
@@ -26,9 +31,7 @@ struct MediaOptions {
     MediaOutput output = MediaOutput::SoundCard;
     // For the WAV outputs: tune ".../mus.mid" writes "<wavFolder>/mus.wav".
     QString wavFolder;
-    // FluidSynth's own 0.2 leaves the tunes too quiet beside other programs; 0.5 keeps
-    // the loudest chords of our tunes well clear of clipping.
-    double gain = 0.5;
+    double gain = defaultGain;
 };
 
 } // namespace orvista

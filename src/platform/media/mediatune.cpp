@@ -4,6 +4,13 @@ namespace orvista {
 
 namespace {
 
+// Loading a soundfont gives every channel its instruments at once.
+constexpr int assignPresets = 1;
+
+QString noSynth() {
+    return QStringLiteral("Не удаётся создать синтезатор.");
+}
+
 QString writeFailed(const QString& file) {
     return QStringLiteral("Не удаётся записать звук в файл:\n%1").arg(file);
 }
@@ -16,7 +23,7 @@ std::unique_ptr<MediaTune> MediaTune::start(const FluidSynthLibrary& fs, const Q
     tune->midi_ = midi;
     fluid_settings_t* settings = tune->settings_ = fs.new_fluid_settings();
     if (!settings) {
-        error = QStringLiteral("Не удаётся создать синтезатор.");
+        error = noSynth();
         return {};
     }
     fs.fluid_settings_setnum(settings, "synth.gain", setup.gain);
@@ -29,11 +36,11 @@ std::unique_ptr<MediaTune> MediaTune::start(const FluidSynthLibrary& fs, const Q
     }
     tune->synth_ = fs.new_fluid_synth(settings);
     if (!tune->synth_) {
-        error = QStringLiteral("Не удаётся создать синтезатор.");
+        error = noSynth();
         return {};
     }
-    if (fs.fluid_synth_sfload(tune->synth_, setup.soundfont.toLocal8Bit().constData(), 1) ==
-        FLUID_FAILED) {
+    if (fs.fluid_synth_sfload(tune->synth_, setup.soundfont.toLocal8Bit().constData(),
+                              assignPresets) == FLUID_FAILED) {
         error = QStringLiteral("Не удаётся загрузить звуковой банк:\n%1").arg(setup.soundfont);
         return {};
     }

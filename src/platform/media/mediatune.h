@@ -20,7 +20,7 @@ public:
         MediaOutput output = MediaOutput::SoundCard;
         QStringList audioDrivers; // for SoundCard
         QString wavFile;          // for WavFile and WavRender
-        double gain = 0.5;
+        double gain = defaultGain;
     };
 
     // Starts the checked MIDI data from its beginning; the call returns at once while the

@@ -17,8 +17,21 @@ constexpr std::chrono::seconds lpGrace{2};
 
 const QString defaultDestination = QStringLiteral("system default destination: ");
 
+// Rounded up: a wait is never told shorter than it was.
 QString wholeSeconds(std::chrono::milliseconds limit) {
-    return QString::number((limit.count() + 999) / 1000);
+    return QString::number(std::chrono::ceil<std::chrono::seconds>(limit).count());
+}
+
+QString notSent(const QString& printer, const QString& why) {
+    return QStringLiteral("Задание не отправлено на принтер %1: %2").arg(printer, why);
+}
+
+QString lpNotStarted(const QString& why) {
+    return QStringLiteral("не удалось запустить lp (%1).").arg(why);
+}
+
+QString refusedBy(const QString& printer, const QString& refusal) {
+    return QStringLiteral("Принтер %1 не принял задание: %2").arg(printer, refusal);
 }
 
 bool isRunning(const QProcess* process) {
@@ -52,9 +65,8 @@ void PrintJob::release() {
 void PrintJob::send(const QString& title) {
     const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
     if (lp.isEmpty()) {
-        answer(QStringLiteral("Задание не отправлено на принтер %1: не удалось запустить lp "
-                              "(программа lp не установлена).")
-                   .arg(printerPhrase()));
+        answer(
+            notSent(printerPhrase(), lpNotStarted(QStringLiteral("программа lp не установлена"))));
         return;
     }
     QStringList arguments;
@@ -76,9 +88,7 @@ void PrintJob::send(const QString& title) {
     connect(lp_, &QProcess::finished, this, &PrintJob::sent);
     connect(lp_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            answer(QStringLiteral("Задание не отправлено на принтер %1: не удалось запустить lp "
-                                  "(%2).")
-                       .arg(printerPhrase(), lp_->errorString()));
+            answer(notSent(printerPhrase(), lpNotStarted(lp_->errorString())));
     });
     lp_->start(program, arguments);
     // lp reads the PDF from its input, opened as it was started: the file can go now, and
@@ -145,7 +155,7 @@ void PrintJob::explained() {
             return;
         }
     }
-    answer(QStringLiteral("Принтер %1 не принял задание: %2").arg(printerPhrase(), refusal_));
+    answer(refusedBy(printerPhrase(), refusal_));
 }
 
 void PrintJob::timedOut() {
@@ -154,14 +164,14 @@ void PrintJob::timedOut() {
     if (!refusal_.isEmpty()) {
         // lp has answered, with a refusal; only the question why went unanswered.
         lpstat_->kill();
-        answer(QStringLiteral("Принтер %1 не принял задание: %2").arg(printerPhrase(), refusal_));
+        answer(refusedBy(printerPhrase(), refusal_));
         return;
     }
     // timeout passes the signal on to lp.
     lp_->terminate();
-    answer(QStringLiteral("Задание не отправлено на принтер %1: служба печати не ответила "
-                          "за %2 с.")
-               .arg(printerPhrase(), wholeSeconds(answerLimit_)));
+    answer(notSent(
+        printerPhrase(),
+        QStringLiteral("служба печати не ответила за %1 с.").arg(wholeSeconds(answerLimit_))));
 }
 
 void PrintJob::answer(const QString& error) {

@@ -58,8 +58,8 @@ PrintJob* WindowPrinter::printText(const QString& text) {
                  [&text](QIODevice& out) { return writeTextPdf(text, fallbackTitle, out); });
 }
 
-int WindowPrinter::jobsOut() const {
-    const QList<PrintJob*> jobs = findChildren<PrintJob*>(Qt::FindDirectChildrenOnly);
+int WindowPrinter::TestSeam::jobsOut() const {
+    const QList<PrintJob*> jobs = printer_.findChildren<PrintJob*>(Qt::FindDirectChildrenOnly);
     return static_cast<int>(std::count_if(jobs.begin(), jobs.end(),
                                           [](const PrintJob* job) { return !job->isDone(); }));
 }

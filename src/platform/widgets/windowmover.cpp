@@ -18,15 +18,12 @@ void WindowMover::startMove() {
     QWindow* handle = window->windowHandle();
     // The X11 move request always stands for the left button: a move begun with another
     // button would go on after that button is released, so those follow the mouse here.
-    if (pressButton_ == Qt::LeftButton && handle && handle->startSystemMove()) {
-        lastMode_ = Mode::System;
+    if (pressButton_ == Qt::LeftButton && handle && handle->startSystemMove())
         return;
-    }
     // Without a window manager that moves windows (a bare X server, for one) the window
     // follows the mouse by its movements.
     grabOffset_ = pressGlobal_ - window->frameGeometry().topLeft();
     following_ = true;
-    lastMode_ = Mode::FollowMouse;
 }
 
 bool WindowMover::eventFilter(QObject* watched, QEvent* event) {

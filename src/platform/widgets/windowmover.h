@@ -25,11 +25,6 @@ public:
     // Moves the window with the mouse from the press being reported, whatever its button.
     void startMove();
 
-    enum class Mode { None, System, FollowMouse };
-    // How the last move was carried out, and whether the mouse is still being followed.
-    Mode lastMode() const { return lastMode_; }
-    bool isFollowingMouse() const { return following_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -41,7 +36,6 @@ private:
     QPoint grabOffset_;
     bool pressing_ = false;
     bool following_ = false;
-    Mode lastMode_ = Mode::None;
 };
 
 } // namespace orvista

@@ -5,6 +5,7 @@
 #include "platform/instance/instanceguard.h"
 #include "support/scrambledbytes.h"
 #include "support/scratchmount.h"
+#include "support/selfchildren.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,14 +23,13 @@
 #include <unistd.h>
 
 using namespace orvista;
+using testsupport::firstLineOf;
 
 namespace {
 
-// Set in a child: it takes a guard, says "refused lockpath" on a line and holds the guard
-// until its stdin closes.
-const char* const childRole = "ORVISTA_GUARD_CHILD";
-
-int runChild() {
+// A child takes a guard, says "refused lockpath" on a line and holds the guard until its
+// input closes.
+int runChild(const QString&) {
     const InstanceGuard guard;
     std::printf("%d %s\n", guard.anotherCopyRunning() ? 1 : 0, qPrintable(guard.lockPath()));
     std::fflush(stdout);
@@ -68,7 +68,7 @@ qint64 holderOf(const QString& path) {
 }
 
 struct Child {
-    std::unique_ptr<QProcess> process;
+    QProcess* process = nullptr;
     bool refused = false;
     QString lockPath;
 };
@@ -104,7 +104,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> scratch_;
     QString runtime_;
-    std::vector<std::unique_ptr<QProcess>> children_;
+    testsupport::SelfChildren children_;
 };
 
 void InstanceGuardTest::init() {
@@ -117,13 +117,7 @@ void InstanceGuardTest::init() {
 }
 
 void InstanceGuardTest::cleanup() {
-    for (auto& child : children_) {
-        child->closeWriteChannel();
-        if (!child->waitForFinished(5000))
-            child->kill();
-        child->waitForFinished();
-    }
-    children_.clear();
+    children_.endAll();
     scratch_.reset();
 }
 
@@ -139,23 +133,16 @@ qint64 InstanceGuardTest::otherProgram() {
     if (!cat->waitForStarted())
         return 0;
     const qint64 pid = cat->processId();
-    children_.push_back(std::move(cat));
+    children_.adopt(std::move(cat));
     return pid;
 }
 
 Child InstanceGuardTest::startChild() {
     Child child;
-    child.process = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(childRole), QStringLiteral("1"));
-    child.process->setProcessEnvironment(env);
-    child.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.process->start(QCoreApplication::applicationFilePath(), {});
-    if (!child.process->waitForStarted())
+    child.process = children_.start(QStringLiteral("guard"));
+    if (!child.process)
         return child;
-    while (!child.process->canReadLine() && child.process->waitForReadyRead(10000)) {
-    }
-    const QList<QByteArray> said = child.process->readLine().trimmed().split(' ');
+    const QList<QByteArray> said = firstLineOf(*child.process).split(' ');
     child.refused = said.value(0) == "1";
     child.lockPath = QFile::decodeName(said.value(1));
     return child;
@@ -211,7 +198,6 @@ void InstanceGuardTest::brokenLockTakenOver() {
     Child second = startChild();
     QVERIFY(second.process);
     QVERIFY(second.refused);
-    children_.push_back(std::move(second.process));
     // What lay in a folder of the lock's name is not ours to delete.
     if (secondPlace) {
         QFile kept(lock + QStringLiteral("/keep"));
@@ -274,7 +260,6 @@ void InstanceGuardTest::liveCopyRefuses() {
     QVERIFY(!first.refused);
     QCOMPARE(first.lockPath, childReadOnly ? secondLock() : runtimeLock());
     const qint64 firstPid = first.process->processId();
-    children_.push_back(std::move(first.process));
 
     useFolders(ownReadOnly ? readOnly->path() : writable, temp);
     {
@@ -285,8 +270,8 @@ void InstanceGuardTest::liveCopyRefuses() {
     // The running copy keeps its lock, also after the refused one has gone.
     QCOMPARE(holderOf(first.lockPath), firstPid);
     Child third = startChild();
+    QVERIFY(third.process);
     QVERIFY(third.refused);
-    children_.push_back(std::move(third.process));
 }
 
 void InstanceGuardTest::noPlaceForALock() {
@@ -349,13 +334,7 @@ void InstanceGuardTest::secondPlaceTrusted() {
 }
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsSet(childRole)) {
-        QCoreApplication app(argc, argv);
-        return runChild();
-    }
-    QCoreApplication app(argc, argv);
-    InstanceGuardTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::testOrChild<QCoreApplication, InstanceGuardTest>(argc, argv, runChild);
 }
 
 #include "tst_instanceguard.moc"

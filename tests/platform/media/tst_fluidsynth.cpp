@@ -49,7 +49,7 @@ void FluidSynthTest::loadedByTheFirstPlayOnly() {
 
     QVERIFY2(media.execute(QStringLiteral("Play ") + tune), qPrintable(errors.join('\n')));
     QVERIFY(fluidSynthMapped());
-    QVERIFY(media.isPlaying(tune));
+    QVERIFY(media.testSeam().isPlaying(tune));
 }
 
 void FluidSynthTest::unusableLibrary_data() {

@@ -169,11 +169,11 @@ void MediaCommandsTest::shippedTunesPlay() {
     auto media = player(renderOptions());
     const QString path = programDir + QLatin1Char('/') + file + QStringLiteral(".mid");
     QVERIFY(media->execute(QStringLiteral("Play ") + path));
-    media->render(3s);
-    QVERIFY(media->isPlaying(path));
+    media->testSeam().render(3s);
+    QVERIFY(media->testSeam().isPlaying(path));
     QVERIFY(media->execute(QStringLiteral("Stop ") + path));
-    QVERIFY(!media->isPlaying(path));
-    media->render(1s);
+    QVERIFY(!media->testSeam().isPlaying(path));
+    media->testSeam().render(1s);
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
 
     const Wav w = readWav(wavs_->filePath(file + QStringLiteral(".wav")));
@@ -187,12 +187,12 @@ void MediaCommandsTest::runningStatusFilePlaysAndIsCleanedUp() {
     QVERIFY(writeFile(path, shortTune()));
     auto media = player(renderOptions());
     QVERIFY(media->execute(QStringLiteral("Play ") + path));
-    media->render(500ms);
-    QVERIFY(media->isPlaying(path));
+    media->testSeam().render(500ms);
+    QVERIFY(media->testSeam().isPlaying(path));
     // Half a second of notes, their release and FluidSynth's wait for silence.
-    media->render(5s);
-    QVERIFY(!media->isPlaying(path));
-    QCOMPARE(media->playingCount(), 0);
+    media->testSeam().render(5s);
+    QVERIFY(!media->testSeam().isPlaying(path));
+    QCOMPARE(media->testSeam().playingCount(), 0);
     QVERIFY(media->execute(QStringLiteral("Stop ") + path)); // finished: nothing to stop
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
 
@@ -204,15 +204,15 @@ void MediaCommandsTest::runningStatusFilePlaysAndIsCleanedUp() {
 void MediaCommandsTest::secondTuneDoesNotStopFirst() {
     auto media = player(renderOptions());
     QVERIFY(media->execute(QStringLiteral("Play ") + tune("mus.mid")));
-    media->render(1s);
+    media->testSeam().render(1s);
     QVERIFY(media->execute(QStringLiteral("Play ") + tune("Pdaleko.mid")));
-    media->render(1s);
-    QCOMPARE(media->playingCount(), 2);
+    media->testSeam().render(1s);
+    QCOMPARE(media->testSeam().playingCount(), 2);
 
     QVERIFY(media->execute(QStringLiteral("Stop ") + tune("mus.mid")));
-    QVERIFY(!media->isPlaying(tune("mus.mid")));
-    QVERIFY(media->isPlaying(tune("Pdaleko.mid")));
-    media->render(1s);
+    QVERIFY(!media->testSeam().isPlaying(tune("mus.mid")));
+    QVERIFY(media->testSeam().isPlaying(tune("Pdaleko.mid")));
+    media->testSeam().render(1s);
     QVERIFY(media->execute(QStringLiteral("Stop ") + tune("Pdaleko.mid")));
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
 
@@ -230,17 +230,17 @@ void MediaCommandsTest::replayRestartsThatTuneOnly() {
     QVERIFY(QDir().mkpath(fresh.wavFolder));
     auto reference = player(fresh);
     QVERIFY(reference->execute(QStringLiteral("Play ") + tune("mus.mid")));
-    reference->render(1s);
+    reference->testSeam().render(1s);
     reference.reset(); // closes its file
     const Wav opening = readWav(fresh.wavFolder + QStringLiteral("/mus.wav"));
 
     auto media = player(renderOptions());
     QVERIFY(media->execute(QStringLiteral("Play ") + tune("Entertnr.mid")));
     QVERIFY(media->execute(QStringLiteral("Play ") + tune("mus.mid")));
-    media->render(2s);
+    media->testSeam().render(2s);
     QVERIFY(media->execute(QStringLiteral("Play ") + tune("mus.mid")));
-    media->render(1s);
-    QCOMPARE(media->playingCount(), 2);
+    media->testSeam().render(1s);
+    QCOMPARE(media->testSeam().playingCount(), 2);
     media.reset();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
 
@@ -266,9 +266,9 @@ void MediaCommandsTest::pathSpellings() {
 
     auto media = player(renderOptions());
     QVERIFY(media->execute(QStringLiteral("Play ") + path));
-    QVERIFY(media->isPlaying(folder + QStringLiteral("/mus.mid")));
+    QVERIFY(media->testSeam().isPlaying(folder + QStringLiteral("/mus.mid")));
     QVERIFY(media->execute(QStringLiteral("sTOP ") + path));
-    QCOMPARE(media->playingCount(), 0);
+    QCOMPARE(media->testSeam().playingCount(), 0);
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
 }
 
@@ -327,7 +327,7 @@ void MediaCommandsTest::failures() {
     QVERIFY(!media->execute(command.contains(QLatin1String("%1")) ? command.arg(dir) : command));
     QCOMPARE(errors_.size(), 1);
     QVERIFY2(errors_.first().contains(expected), qPrintable(errors_.first()));
-    QCOMPARE(media->playingCount(), 0);
+    QCOMPARE(media->testSeam().playingCount(), 0);
     // The player goes on: the next good command works.
     QVERIFY(media->execute(QStringLiteral("Play %1/mus.mid").arg(dir)));
 }
@@ -360,7 +360,7 @@ void MediaCommandsTest::damagedSoundfont() {
     QVERIFY2(errors_.first().contains(QStringLiteral("Не удаётся загрузить звуковой банк")),
              qPrintable(errors_.first()));
     QVERIFY(errors_.first().contains(QStringLiteral("FluidSynth:"))); // the library's words
-    QCOMPARE(media->playingCount(), 0);
+    QCOMPARE(media->testSeam().playingCount(), 0);
 }
 
 void MediaCommandsTest::noSoundOutput() {
@@ -371,7 +371,7 @@ void MediaCommandsTest::noSoundOutput() {
     QCOMPARE(errors_.size(), 1);
     QVERIFY2(errors_.first().contains(QStringLiteral("Нет вывода звука")),
              qPrintable(errors_.first()));
-    QCOMPARE(media->playingCount(), 0);
+    QCOMPARE(media->testSeam().playingCount(), 0);
 }
 
 // The "file" driver keeps real time on its own thread, as a sound card would.
@@ -385,7 +385,7 @@ void MediaCommandsTest::realTimeFileOutput() {
     QVERIFY(media->execute(QStringLiteral("Play ") + tune("Pdaleko.mid")));
     QVERIFY(clock.elapsed() < 5000); // returns at once, long before the tune's half minute
     QTest::qWait(1500);
-    QVERIFY(media->isPlaying(tune("Pdaleko.mid")));
+    QVERIFY(media->testSeam().isPlaying(tune("Pdaleko.mid")));
     QVERIFY(media->execute(QStringLiteral("Stop ") + tune("Pdaleko.mid")));
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
 

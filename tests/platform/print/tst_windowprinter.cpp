@@ -2,6 +2,7 @@
 #include "platform/print/printjob.h"
 #include "platform/print/windowprinter.h"
 #include "support/printqueue.h"
+#include "support/selfchildren.h"
 #include "support/silentprintserver.h"
 
 #include <QApplication>
@@ -80,9 +81,14 @@ Spread spreadOf(const QImage& page, const QColor& colour) {
     return spread;
 }
 
-// Set in a copy of this program that prints the text and ends at once, as the program does
-// when the user quits right after printing.
-const char* const printAndEndVariable = "ORVISTA_PRINT_AND_END";
+// A child prints the text given as its role and ends at once, as the program does when the
+// user quits right after printing.
+int printAndEnd(const QString& text) {
+    WindowPrinter printer;
+    printer.testSeam().setAnswerLimit(3s);
+    printer.printText(text);
+    return 0;
+}
 
 const QString noAnswer = QStringLiteral("(no answer)");
 
@@ -151,6 +157,7 @@ private:
     // The temporary folder of this process, to see that every job takes its PDF away.
     QTemporaryDir temporary_;
     std::unique_ptr<EnvironmentVariable> tmpdir_;
+    SelfChildren children_;
 };
 
 void TestWindowPrinter::initTestCase() {
@@ -160,6 +167,7 @@ void TestWindowPrinter::initTestCase() {
 }
 
 void TestWindowPrinter::cleanup() {
+    children_.endAll();
     // Every job, answered or not, leaves no PDF behind.
     QTRY_COMPARE(QDir(temporary_.path()).entryList(QDir::Files), QStringList());
 }
@@ -323,7 +331,7 @@ void TestWindowPrinter::printText() {
 void TestWindowPrinter::noDefaultPrinterIsReportedAtOnce() {
     const EnvironmentVariable server("CUPS_SERVER", "/nonexistent/cups.sock");
     WindowPrinter printer;
-    printer.setAnswerLimit(10min);
+    printer.testSeam().setAnswerLimit(10min);
     QWidget window;
     window.resize(windowSize);
     for (const QString& error : answersOfBoth(printer, window)) {
@@ -333,7 +341,7 @@ void TestWindowPrinter::noDefaultPrinterIsReportedAtOnce() {
 
 void TestWindowPrinter::missingNamedPrinterIsReported() {
     WindowPrinter printer;
-    printer.setPrinterName(QStringLiteral("Orvista-no-such-queue"));
+    printer.testSeam().setPrinterName(QStringLiteral("Orvista-no-such-queue"));
     QWidget window;
     window.resize(windowSize);
     for (const QString& error : answersOfBoth(printer, window)) {
@@ -368,7 +376,7 @@ void TestWindowPrinter::refusedJobIsReported() {
     QVERIFY(admin(QStringLiteral("cupsreject"), {queue}));
 
     WindowPrinter printer;
-    printer.setPrinterName(queue);
+    printer.testSeam().setPrinterName(queue);
     QWidget window;
     window.resize(windowSize);
     for (const QString& error : answersOfBoth(printer, window)) {
@@ -389,8 +397,8 @@ void TestWindowPrinter::hungServerNeverFreezesTheWindow() {
     SilentPrintServer server;
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     WindowPrinter printer;
-    printer.setPrinterName(queue);
-    printer.setAnswerLimit(1500ms);
+    printer.testSeam().setPrinterName(queue);
+    printer.testSeam().setAnswerLimit(1500ms);
     QWidget window;
     window.resize(windowSize);
     window.show();
@@ -467,14 +475,11 @@ void TestWindowPrinter::endingTheProgramLeavesTheJobToLp() {
     const QString text = QStringLiteral("Итог, отправленный перед самым выходом.");
     std::unique_ptr<PrintCapture> capture = hung ? nullptr : std::make_unique<PrintCapture>();
 
-    QProcess copy;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(printAndEndVariable), text);
-    copy.setProcessEnvironment(environment);
-    copy.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(copy.waitForFinished(30000));
-    QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(copy.exitCode(), 0);
+    QProcess* child = children_.start(text);
+    QVERIFY(child);
+    QVERIFY(child->waitForFinished(30000));
+    QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child->exitCode(), 0);
 
     if (hung) {
         // The end did not wait for lp, which goes on waiting on the server after it and gives
@@ -489,15 +494,8 @@ void TestWindowPrinter::endingTheProgramLeavesTheJobToLp() {
 }
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet(printAndEndVariable)) {
-        WindowPrinter printer;
-        printer.setAnswerLimit(3s);
-        printer.printText(qEnvironmentVariable(printAndEndVariable));
-        return 0;
-    }
-    TestWindowPrinter test;
-    return QTest::qExec(&test, argc, argv);
+    // The child draws its pages, which takes the fonts of a whole application.
+    return testOrChild<QApplication, TestWindowPrinter, QApplication>(argc, argv, printAndEnd);
 }
 
 #include "tst_windowprinter.moc"
