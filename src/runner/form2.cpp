@@ -322,6 +322,8 @@ bool Form2::pickFile(const QString& path) {
     // Cleared first, so that picking the entry already picked is a pick all the same.
     File1->clearSelection();
     File1->setCurrentItem(found.first());
+    // The keyboard waits on the pick, so that Enter confirms it as «Конечно !» does.
+    File1->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

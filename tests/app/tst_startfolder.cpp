@@ -258,7 +258,9 @@ void StartFolderTest::openedFromFileManager() {
     QCOMPARE(chooser.Label3->text(), QStringLiteral("2"));
     QCOMPARE(contents(QDir(userFolder()).filePath(QStringLiteral("tempa"))), QByteArray(" 2 \r\n"));
 
-    QTest::mouseClick(chooser.Command1, Qt::LeftButton);
+    // The keyboard is on the pick: Enter takes it, as «Конечно !» does.
+    QCOMPARE(chooser.window()->focusWidget(), chooser.File1);
+    QTest::keyClick(chooser.File1, Qt::Key_Return);
     QVERIFY(!chooser.window()->isVisible());
     QCOMPARE(chooser.openedTestName(), name);
     QVERIFY(program_->form1().Command8->isEnabled());
