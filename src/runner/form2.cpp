@@ -410,7 +410,8 @@ void Form2::countTestFile(const QString& path) {
     files_.close(FileNumber::counting);
     questionCount_ = questionCountOf(records);
     Label3->setText(QString::number(questionCount_));
-    countFileNumber_ = QuestionCountFile::write(files_, questionCount_);
+    // A count that cannot be written is passed over, as every failing step of the count is.
+    QuestionCountFile::write(files_, questionCount_);
 }
 
 } // namespace orvista

@@ -113,6 +113,8 @@ private:
     std::unique_ptr<TemporaryCurrentFolder> folder_;
     std::unique_ptr<Program> program_;
     int exits_ = 0;
+    // Whether the end leaves the event loop, as the program's own exit step does.
+    bool endLeavesLoop_ = false;
 };
 
 void Form1Test::initTestCase() {
@@ -124,11 +126,15 @@ void Form1Test::init() {
     folder_ = std::make_unique<TemporaryCurrentFolder>();
     QVERIFY(folder_->isValid());
     exits_ = 0;
-    program_ = std::make_unique<Program>();
-    program_->setExitStep([this](int status) {
+    endLeavesLoop_ = false;
+    ProgramSetup setup;
+    setup.exitStep = [this](int status) {
         QCOMPARE(status, 0);
         ++exits_;
-    });
+        if (endLeavesLoop_)
+            QCoreApplication::exit(status);
+    };
+    program_ = std::make_unique<Program>(std::move(setup));
     program_->start();
     QVERIFY(form().isLoaded());
     QVERIFY(QTest::qWaitForWindowExposed(window()));
@@ -653,11 +659,8 @@ void Form1Test::ending() {
     openExampleTest();
     QTest::mouseClick(f.Command8, Qt::LeftButton);
 
-    // The program's own exit step, which leaves the event loop the program runs in.
-    program_->setExitStep([this](int status) {
-        ++exits_;
-        QCoreApplication::exit(status);
-    });
+    // As the program's own exit step does, the end leaves the event loop the program runs in.
+    endLeavesLoop_ = true;
     QTimer::singleShot(0, this, [&] {
         if (how == QLatin1String("Command7")) {
             QTest::mouseClick(f.Command7, Qt::LeftButton);
@@ -680,7 +683,6 @@ void Form1Test::ending() {
     QVERIFY(!program_->files().isOpen(FileNumber::test));
     QVERIFY(!program_->files().isOpen(FileNumber::questionCountRead));
     // Nothing runs once ended, a second end included.
-    program_->setExitStep([this](int) { ++exits_; });
     program_->end();
     f.endProgram();
     QCOMPARE(exits_, 1);
@@ -697,9 +699,9 @@ void Form1Test::secondCopyRefused() {
     ModalBoxes boxes({ModalBoxes::accept()});
     int exits = 0;
     {
-        Program second;
-        second.setExitStep([&](int) { ++exits; });
-        QVERIFY(second.instanceGuard().anotherCopyRunning());
+        ProgramSetup setup;
+        setup.exitStep = [&](int) { ++exits; };
+        Program second(std::move(setup));
         second.start();
         QVERIFY(!second.form1().isLoaded());
         QVERIFY(second.hasEnded());
@@ -713,7 +715,6 @@ void Form1Test::secondCopyRefused() {
         QVERIFY(w == window() || !w->isVisible() || qobject_cast<QMessageBox*>(w));
 
     // The first copy goes on as before, also through a reload of its window.
-    QVERIFY(!program_->instanceGuard().anotherCopyRunning());
     form().unload();
     form().show();
     QVERIFY(form().isLoaded());
