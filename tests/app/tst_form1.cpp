@@ -105,6 +105,8 @@ private slots:
 
 private:
     QMainWindow* window() const { return static_cast<QMainWindow*>(form().window()); }
+    // The surface of the client area, on which the controls lie.
+    QWidget* clientArea() const { return window()->centralWidget(); }
     Form1& form() const { return program_->form1(); }
     void verifyLoadState();
     void openExampleTest();
@@ -154,7 +156,7 @@ void Form1Test::verifyLoadState() {
     QVERIFY(!w->windowIcon().isNull());
 
     // The client area, 6870 x 4635 twips, with its top left at 2685, 2205 twips.
-    QWidget* area = f.clientArea();
+    QWidget* area = clientArea();
     QCOMPARE(area->size(), QSize(458, 309));
     QCOMPARE(area->mapToGlobal(QPoint(0, 0)), QPoint(179, 147));
     QVERIFY(shows(area, {457, 150}, QColor(255, 224, 192))); // the free column
@@ -342,7 +344,7 @@ void Form1Test::schemesShow() {
     // The appearance choices reach what the controls really show, enabled or not.
     Form1& f = form();
     f.Blue->trigger();
-    QVERIFY(shows(f.clientArea(), {457, 150}, QColor(192, 192, 255)));
+    QVERIFY(shows(clientArea(), {457, 150}, QColor(192, 192, 255)));
     QVERIFY(shows(f.Check3, {400, 25}, QColor(192, 192, 255)));
     QVERIFY(shows(f.Command8, {6, 20}, QColor(128, 128, 255)));
     QVERIFY(shows(f.Label2, {100, 20}, QColor(255, 128, 0)));
@@ -461,12 +463,12 @@ void Form1Test::dragging() {
     QPoint point(457, 150);
     if (controls.contains(where)) {
         QWidget* c = controls[where];
-        point = c->mapTo(f.clientArea(), where == "ProgressBar1" ? QPoint(300, c->height() / 2)
+        point = c->mapTo(clientArea(), where == "ProgressBar1" ? QPoint(300, c->height() / 2)
                                                                  : c->rect().center());
     }
     QMainWindow* w = window();
     QWindow* handle = w->windowHandle();
-    const QPoint inWindow = f.clientArea()->mapTo(w, point);
+    const QPoint inWindow = clientArea()->mapTo(w, point);
     const QPoint before = w->pos();
     const auto b = static_cast<Qt::MouseButton>(button);
 
