@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "platform/files/quoted.h"
+
 #include <QDir>
 #include <algorithm>
 
@@ -69,9 +71,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             line.userFolder = true;
         } else if (isQtOptionWithValue(argument)) {
             if (++i == arguments.size())
-                return mistake(QStringLiteral("после ключа «%1» нужно значение").arg(argument));
+                return mistake(
+                    QStringLiteral("после ключа %1 нужно значение").arg(quoted(argument)));
         } else if (!isQtFlag(argument)) {
-            return mistake(QStringLiteral("неизвестный ключ «%1»").arg(argument));
+            return mistake(QStringLiteral("неизвестный ключ %1").arg(quoted(argument)));
         }
     }
     if (files.size() > 1)

@@ -13,6 +13,7 @@
 #include "platform/widgets/writtenlines.h"
 #include "resources/pictures.h"
 #include "shell/appearance.h"
+#include "testfile/formatrules.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -336,7 +337,7 @@ void Form1::announceScreen() {
     // The keyboard goes where the answer is given, the first option, and a screen reader
     // hears the question first, as the option's label. A screen with nothing to choose (the
     // wrap-up) is read as it stands.
-    for (int number = 1; number <= 3; ++number) {
+    for (int number = 1; number <= RecordField::options; ++number) {
         auto* option = qobject_cast<WrappingRadioButton*>(optionButton(*this, number));
         if (option && !option->text().isEmpty()) {
             option->setAnnouncedLabel(Text1);

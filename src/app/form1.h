@@ -42,10 +42,6 @@ public:
     void showPlayerError(const QString& reason);
 
     TestState& testState() { return state_; }
-    const TuneMenu& tuneMenu() const { return tuneMenu_; }
-    // The surface of the client area, on which the controls lie.
-    QWidget* clientArea() const { return clientArea_; }
-    WindowMover* windowMover() const { return mover_; }
 
     // Hooks to the other windows; each may be left empty.
     std::function<void()> showChooser;

@@ -31,7 +31,8 @@ int clippedPixels(double units, double pixelsPerUnit, int limit) {
 int coveredPercent(double left, double width) {
     const double from = std::clamp(left, 0.0, progressScaleWidth);
     const double to = std::clamp(left + width, 0.0, progressScaleWidth);
-    const double covered = (to - from) * 100 / progressScaleWidth;
+    constexpr double wholeInPercent = 100;
+    const double covered = (to - from) * wholeInPercent / progressScaleWidth;
     return covered > 0 ? static_cast<int>(std::lround(covered)) : 0;
 }
 

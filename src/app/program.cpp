@@ -36,7 +36,9 @@ Program::Program(ProgramSetup setup)
       chooser_(files_), results_(files_, printer_), lookup_(files_, printer_),
       programFolder_(programFolderOf(setup)), userFolder_(setup.userFolder),
       givenTest_(std::move(setup.testFile)) {
-    exitStep_ = [](int status) { QCoreApplication::exit(status); };
+    exitStep_ = std::move(setup.exitStep);
+    if (!exitStep_)
+        exitStep_ = [](int status) { QCoreApplication::exit(status); };
     // The program ends only through end(). The main window is a tool window, which Qt does
     // not count, so closing the about box or the lookup window would otherwise quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -23,7 +23,7 @@
 namespace orvista {
 
 // What a run is built with. The defaults are those of a start from a terminal; tests name
-// their own player options and program folder.
+// their own player options, program folder and exit step.
 struct ProgramSetup {
     MediaOptions media;
     // The folder the tunes and the sample tests are looked up in; empty means the program's
@@ -34,6 +34,9 @@ struct ProgramSetup {
     bool userFolder = false;
     // A test to start with: the chooser comes up with it picked. Absolute; empty for none.
     QString testFile;
+    // The last step of end(), given the exit status. The program leaves it empty: the event
+    // loop is left with the status. A test gives its own, to count the ends or to go on.
+    std::function<void(int)> exitStep;
 };
 
 // What a run is built with, from its command line (app/commandline.h).
@@ -59,11 +62,7 @@ public:
     void end();
     bool hasEnded() const { return ended_; }
 
-    // The last step of end(), by default leaving the event loop with status 0.
-    void setExitStep(std::function<void(int)> step) { exitStep_ = std::move(step); }
-
     SequentialFiles& files() { return files_; }
-    InstanceGuard& instanceGuard() { return guard_; }
     MediaCommands& media() { return media_; }
     WindowPrinter& printer() { return printer_; }
     Form1& form1() { return form1_; }

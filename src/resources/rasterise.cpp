@@ -19,6 +19,12 @@
 namespace {
 
 constexpr int valuesPerLine = 8;
+// A pixel, 0xAARRGGBB, in as many hex digits as its 32 bits take.
+constexpr int hexDigitsPerPixel = 8;
+constexpr int hexBase = 16;
+// The command line: the program, the file to write, then the pictures to draw.
+constexpr qsizetype firstPicture = 2;
+constexpr int usageError = 2;
 
 QSize parseSize(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('x'));
@@ -53,16 +59,16 @@ struct Drawn {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const QStringList arguments = QGuiApplication::arguments();
-    if (arguments.size() < 3) {
+    if (arguments.size() <= firstPicture) {
         std::fprintf(stderr, "usage: orvista-rasterise OUTPUT.cpp PICTURE.svg=WxH[,WxH...]...\n");
-        return 2;
+        return usageError;
     }
     QString source;
     QTextStream out(&source);
     out << "// Drawn by orvista-rasterise from src/resources/icons; do not edit.\n"
            "#include \"resources/rasterisedimages.h\"\n\nnamespace orvista {\n\nnamespace {\n";
     QList<Drawn> drawn;
-    for (const QString& job : arguments.mid(2)) {
+    for (const QString& job : arguments.mid(firstPicture)) {
         const qsizetype equals = job.lastIndexOf(QLatin1Char('='));
         const QString svg = job.left(equals);
         const QString name = QFileInfo(svg).completeBaseName();
@@ -81,7 +87,9 @@ int main(int argc, char* argv[]) {
                 for (int x = 0; x < image.width(); ++x) {
                     const int at = y * image.width() + x;
                     out << (at % valuesPerLine ? " " : "\n    ") << "0x"
-                        << QString::number(row[x], 16).rightJustified(8, QLatin1Char('0')) << "u,";
+                        << QString::number(row[x], hexBase)
+                               .rightJustified(hexDigitsPerPixel, QLatin1Char('0'))
+                        << "u,";
                 }
             }
             out << "\n};\n";

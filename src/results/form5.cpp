@@ -8,6 +8,7 @@
 #include "platform/widgets/menubarkey.h"
 #include "platform/widgets/plaintext.h"
 #include "platform/widgets/screenfonts.h"
+#include "platform/widgets/windowsetup.h"
 #include "platform/widgets/writtenlines.h"
 #include "results/editcommands.h"
 #include "results/module2.h"
@@ -23,7 +24,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QIcon>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMenu>
@@ -96,14 +96,12 @@ QWidget* Form5::buildWindow() {
 }
 
 QMainWindow* Form5::createWindow() {
-    auto* window =
-        new QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window->setWindowTitle(QStringLiteral("Ответ"));
-    window->setWindowIcon(QIcon(iconPath));
-    window->installEventFilter(this);
-    QFont font = window->font();
-    font.setPointSize(layoutPointSize);
-    window->setFont(font);
+    QMainWindow* window = makeWindow<QMainWindow>(
+        {.frame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+         .caption = QStringLiteral("Ответ"),
+         .icon = iconPath,
+         .pointSize = layoutPointSize},
+        this);
 
     insideArea = new QWidget(window);
     insideArea->setFixedSize(insidePlace.pixels().size());

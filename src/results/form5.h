@@ -38,8 +38,6 @@ public:
     // What the test came to, handed over with each show. Like the text on the clipboard, the
     // window takes it when it loads: shown again while loaded, it keeps the earlier one.
     void handOver(const ResultOutcome& outcome) { offered_ = outcome; }
-    // The outcome of the result shown, which Save records in the journal.
-    const ResultOutcome& outcome() const { return outcome_; }
 
     // Controls and menus, under the window's own names for them; null while unloaded.
     QPointer<QWidget> insideArea; // below the menu bar: what Print puts on paper
@@ -114,6 +112,7 @@ private:
     SequentialFiles& files_;
     WindowPrinter& printer_;
     ResultOutcome offered_;
+    // The outcome of the result shown, which Save records in the journal.
     ResultOutcome outcome_;
 };
 

@@ -2,12 +2,12 @@
 
 #include "platform/print/printjob.h"
 #include "platform/print/windowprinter.h"
+#include "platform/widgets/windowsetup.h"
 #include "results/notprinted.h"
 #include "results/resultfile.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -38,14 +38,12 @@ Form7::Form7(SequentialFiles& files, WindowPrinter& printer, QObject* parent)
     : Form(parent), files_(files), printer_(printer) {}
 
 QWidget* Form7::buildWindow() {
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setWindowTitle(QStringLiteral("Распечатушка"));
-    window->setWindowIcon(QIcon(iconPath));
+    QWidget* window = makeWindow<QWidget>({.frame = Qt::Window,
+                                           .caption = QStringLiteral("Распечатушка"),
+                                           .icon = iconPath,
+                                           .pointSize = layoutPointSize},
+                                          this);
     window->setGeometry(windowPlace.pixels());
-    window->installEventFilter(this);
-    QFont font = window->font();
-    font.setPointSize(layoutPointSize);
-    window->setFont(font);
 
     // The system's window colours are those of a text area (Base and Text), not the
     // grey of dialogs.

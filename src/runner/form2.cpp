@@ -4,6 +4,7 @@
 #include "platform/files/sequentialfiles.h"
 #include "platform/widgets/focusannouncement.h"
 #include "platform/widgets/widgetlook.h"
+#include "platform/widgets/windowsetup.h"
 #include "runner/chooserdrivebox.h"
 #include "runner/chooserlists.h"
 #include "testfile/filenumbers.h"
@@ -137,13 +138,11 @@ QWidget* Form2::buildWindow() {
 
 QWidget* Form2::createWindow() {
     // A dialog window, so that it stands over the main window it is opened from.
-    auto* window = new QWidget(nullptr, Qt::Dialog);
-    window->setWindowTitle(caption);
-    window->setWindowIcon(QIcon(iconPath));
+    QWidget* window = makeWindow<QWidget>(
+        {.frame = Qt::Dialog, .caption = caption, .icon = iconPath, .back = layout::formBack},
+        this);
     window->move(twips(layout::form.left), twips(layout::form.top));
     window->resize(twips(layout::form.width), twips(layout::form.height));
-    setBackColour(*window, QPalette::Window, layout::formBack);
-    window->installEventFilter(this);
     return window;
 }
 
@@ -413,7 +412,8 @@ void Form2::countTestFile(const QString& path) {
     files_.close(FileNumber::counting);
     questionCount_ = questionCountOf(records);
     Label3->setText(QString::number(questionCount_));
-    countFileNumber_ = QuestionCountFile::write(files_, questionCount_);
+    // A count that cannot be written is passed over, as every failing step of the count is.
+    QuestionCountFile::write(files_, questionCount_);
 }
 
 } // namespace orvista

@@ -22,15 +22,10 @@ class Form2 : public Form {
 public:
     explicit Form2(SequentialFiles& files, QObject* parent = nullptr);
 
-    // The folder the folder list has open, and the folder whose tests the file list shows.
-    QString dirPath() const { return dirPath_; }
-    QString filePath() const { return filePath_; }
-    // The question count of the file last counted, and the number "tempa" was written under
-    // (0 when that write failed).
+    // The question count of the file last counted.
     int questionCount() const { return questionCount_; }
     // The file name of the test the last confirmation opened, without its folder.
     QString openedTestName() const { return openedTestName_; }
-    int countFileNumber() const { return countFileNumber_; }
 
     // Loads the window if need be, opens the folder that holds the test file and picks the
     // file in the file list as a click would, without showing the window. False, with the
@@ -86,11 +81,11 @@ private:
     void countTestFile(const QString& path);
 
     SequentialFiles& files_;
+    // The folder the folder list has open, and the folder whose tests the file list shows.
     QString dirPath_;
     QString filePath_;
     QString openedTestName_;
     int questionCount_ = 0;
-    int countFileNumber_ = 0;
     // The file list's selected row when the mouse went down, to tell a click on the entry
     // already picked (a pick again) from one that changes the selection.
     int rowAtPress_ = -1;

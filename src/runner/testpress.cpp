@@ -59,7 +59,7 @@ void updateProgress(TestState& s, TestView& view, SequentialFiles& files) {
 
     const double total = s.questionTotal.toNumber();
     if (total != 0) {
-        const double progress = static_cast<double>(s.recordsRead) * 100 / total;
+        const double progress = static_cast<double>(s.recordsRead) * progressScaleWidth / total;
         if (std::isfinite(progress))
             s.progress = FieldValue::number(progress);
     }

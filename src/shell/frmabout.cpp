@@ -2,6 +2,7 @@
 
 #include "platform/widgets/screencentre.h"
 #include "platform/widgets/widgetlook.h"
+#include "platform/widgets/windowsetup.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -65,13 +66,13 @@ QWidget* frmAbout::buildWindow() {
 QDialog* frmAbout::createDialog() {
     // A dialog gets no taskbar button of its own and no minimise or maximise button, and it
     // stands over the window it is opened from.
-    auto dialog =
-        new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setWindowTitle(QStringLiteral("О программе"));
-    dialog->setWindowIcon(QIcon(QString::fromLatin1(iconPath)));
+    QDialog* dialog =
+        makeWindow<QDialog>({.frame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint,
+                             .caption = QStringLiteral("О программе"),
+                             .icon = QString::fromLatin1(iconPath),
+                             .back = background});
     dialog->setFixedSize(twips(clientWidth), twips(clientHeight));
-    setBackColour(*dialog, QPalette::Window, background);
     // Esc and the close box reject the dialog, which does what the OK button does.
     connect(dialog, &QDialog::rejected, this, &frmAbout::cmdOK_Click);
     return dialog;

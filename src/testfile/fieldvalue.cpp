@@ -3,9 +3,21 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace orvista {
+
+namespace {
+
+// A decimal of up to this many digits is read exactly by one division: the whole number of
+// its digits and the power of ten of its fraction are both exact doubles.
+constexpr int exactDigits = std::numeric_limits<double>::digits10;
+// Longer than this a text is no number: no score comes near it, and a long text is not
+// copied to find that out.
+constexpr qsizetype longestNumberText = 4096;
+
+} // namespace
 
 FieldValue FieldValue::number(double value) {
     FieldValue v;
@@ -83,12 +95,12 @@ double decimalOrNan(const char* begin, const char* end) {
     }
     if (p != end)
         return notANumber;
-    // Up to 15 digits, the whole number and the power of ten of the fraction are both exact
-    // doubles, so one division rounds correctly: the value from_chars gives, without its cost
-    // on the short numbers scores are.
+    // Up to exactDigits one division rounds correctly: the value from_chars gives, without its
+    // cost on the short numbers scores are.
     static constexpr double powersOfTen[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (digits > 15) {
+    static_assert(std::size(powersOfTen) == exactDigits + 1);
+    if (digits > exactDigits) {
         double value = 0;
         const auto [last, ec] = std::from_chars(begin, end, value);
         if (ec != std::errc() || last != end || !std::isfinite(value))
@@ -102,7 +114,7 @@ double decimalOrNan(const char* begin, const char* end) {
 }
 
 std::optional<double> parseDecimal(QStringView text) {
-    if (text.isEmpty() || text.size() > 4096)
+    if (text.isEmpty() || text.size() > longestNumberText)
         return std::nullopt;
     const QByteArray ascii = text.toLatin1();
     return parseDecimal(ascii.constData(), ascii.constData() + ascii.size());
@@ -115,7 +127,7 @@ QString formatNumber(double value) {
     char buffer[64];
     const auto [last, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (ec != std::errc())
-        return QString::number(value, 'g', 17);
+        return QString::number(value, 'g', std::numeric_limits<double>::max_digits10);
     return QString::fromLatin1(buffer, last - buffer);
 }
 

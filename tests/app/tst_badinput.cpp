@@ -163,8 +163,8 @@ void BadInputTest::cleanup() {
 }
 
 Program& BadInputTest::startProgram(ProgramSetup setup) {
+    setup.exitStep = [this](int) { ++exits_; };
     program_ = std::make_unique<Program>(std::move(setup));
-    program_->setExitStep([this](int) { ++exits_; });
     program_->media().reportError = [this](const QString& text) { said_ << text; };
     program_->start();
     return *program_;
@@ -531,8 +531,10 @@ void BadInputTest::copies() {
 
     ModalBoxes boxes;
     Program& p = startProgram();
-    QVERIFY(!p.instanceGuard().anotherCopyRunning());
+    // This copy holds the lock and goes on: its window stays up without the refusal.
     QCOMPARE(lockFolder_->holder(), QCoreApplication::applicationPid());
+    QVERIFY(p.form1().isLoaded());
+    QVERIFY(!p.hasEnded());
 
     if (!killedBefore) {
         QProcess* copy = copies.start(lockFolder_->path(), folder_->path());

@@ -105,6 +105,8 @@ private slots:
 
 private:
     QMainWindow* window() const { return static_cast<QMainWindow*>(form().window()); }
+    // The surface of the client area, on which the controls lie.
+    QWidget* clientArea() const { return window()->centralWidget(); }
     Form1& form() const { return program_->form1(); }
     void verifyLoadState();
     void openExampleTest();
@@ -113,6 +115,8 @@ private:
     std::unique_ptr<TemporaryCurrentFolder> folder_;
     std::unique_ptr<Program> program_;
     int exits_ = 0;
+    // Whether the end leaves the event loop, as the program's own exit step does.
+    bool endLeavesLoop_ = false;
 };
 
 void Form1Test::initTestCase() {
@@ -124,11 +128,15 @@ void Form1Test::init() {
     folder_ = std::make_unique<TemporaryCurrentFolder>();
     QVERIFY(folder_->isValid());
     exits_ = 0;
-    program_ = std::make_unique<Program>();
-    program_->setExitStep([this](int status) {
+    endLeavesLoop_ = false;
+    ProgramSetup setup;
+    setup.exitStep = [this](int status) {
         QCOMPARE(status, 0);
         ++exits_;
-    });
+        if (endLeavesLoop_)
+            QCoreApplication::exit(status);
+    };
+    program_ = std::make_unique<Program>(std::move(setup));
     program_->start();
     QVERIFY(form().isLoaded());
     QVERIFY(QTest::qWaitForWindowExposed(window()));
@@ -148,7 +156,7 @@ void Form1Test::verifyLoadState() {
     QVERIFY(!w->windowIcon().isNull());
 
     // The client area, 6870 x 4635 twips, with its top left at 2685, 2205 twips.
-    QWidget* area = f.clientArea();
+    QWidget* area = clientArea();
     QCOMPARE(area->size(), QSize(458, 309));
     QCOMPARE(area->mapToGlobal(QPoint(0, 0)), QPoint(179, 147));
     QVERIFY(shows(area, {457, 150}, QColor(255, 224, 192))); // the free column
@@ -336,7 +344,7 @@ void Form1Test::schemesShow() {
     // The appearance choices reach what the controls really show, enabled or not.
     Form1& f = form();
     f.Blue->trigger();
-    QVERIFY(shows(f.clientArea(), {457, 150}, QColor(192, 192, 255)));
+    QVERIFY(shows(clientArea(), {457, 150}, QColor(192, 192, 255)));
     QVERIFY(shows(f.Check3, {400, 25}, QColor(192, 192, 255)));
     QVERIFY(shows(f.Command8, {6, 20}, QColor(128, 128, 255)));
     QVERIFY(shows(f.Label2, {100, 20}, QColor(255, 128, 0)));
@@ -455,12 +463,12 @@ void Form1Test::dragging() {
     QPoint point(457, 150);
     if (controls.contains(where)) {
         QWidget* c = controls[where];
-        point = c->mapTo(f.clientArea(), where == "ProgressBar1" ? QPoint(300, c->height() / 2)
+        point = c->mapTo(clientArea(), where == "ProgressBar1" ? QPoint(300, c->height() / 2)
                                                                  : c->rect().center());
     }
     QMainWindow* w = window();
     QWindow* handle = w->windowHandle();
-    const QPoint inWindow = f.clientArea()->mapTo(w, point);
+    const QPoint inWindow = clientArea()->mapTo(w, point);
     const QPoint before = w->pos();
     const auto b = static_cast<Qt::MouseButton>(button);
 
@@ -653,11 +661,8 @@ void Form1Test::ending() {
     openExampleTest();
     QTest::mouseClick(f.Command8, Qt::LeftButton);
 
-    // The program's own exit step, which leaves the event loop the program runs in.
-    program_->setExitStep([this](int status) {
-        ++exits_;
-        QCoreApplication::exit(status);
-    });
+    // As the program's own exit step does, the end leaves the event loop the program runs in.
+    endLeavesLoop_ = true;
     QTimer::singleShot(0, this, [&] {
         if (how == QLatin1String("Command7")) {
             QTest::mouseClick(f.Command7, Qt::LeftButton);
@@ -680,7 +685,6 @@ void Form1Test::ending() {
     QVERIFY(!program_->files().isOpen(FileNumber::test));
     QVERIFY(!program_->files().isOpen(FileNumber::questionCountRead));
     // Nothing runs once ended, a second end included.
-    program_->setExitStep([this](int) { ++exits_; });
     program_->end();
     f.endProgram();
     QCOMPARE(exits_, 1);
@@ -697,9 +701,9 @@ void Form1Test::secondCopyRefused() {
     ModalBoxes boxes({ModalBoxes::accept()});
     int exits = 0;
     {
-        Program second;
-        second.setExitStep([&](int) { ++exits; });
-        QVERIFY(second.instanceGuard().anotherCopyRunning());
+        ProgramSetup setup;
+        setup.exitStep = [&](int) { ++exits; };
+        Program second(std::move(setup));
         second.start();
         QVERIFY(!second.form1().isLoaded());
         QVERIFY(second.hasEnded());
@@ -713,7 +717,6 @@ void Form1Test::secondCopyRefused() {
         QVERIFY(w == window() || !w->isVisible() || qobject_cast<QMessageBox*>(w));
 
     // The first copy goes on as before, also through a reload of its window.
-    QVERIFY(!program_->instanceGuard().anotherCopyRunning());
     form().unload();
     form().show();
     QVERIFY(form().isLoaded());

@@ -162,10 +162,10 @@ void InstanceTest::unwritableLockStillStarts() {
     const auto restoreTemp = qScopeGuard([&] { qputenv("TMPDIR", previousTemp); });
     ModalBoxes boxes; // none is expected: no refusal, no other complaint
 
-    Program program;
     int exits = 0;
-    program.setExitStep([&](int) { ++exits; });
-    QVERIFY(!program.instanceGuard().anotherCopyRunning());
+    ProgramSetup setup;
+    setup.exitStep = [&](int) { ++exits; };
+    Program program(std::move(setup));
     program.start();
     QVERIFY(!program.hasEnded());
     QCOMPARE(exits, 0);

@@ -8,6 +8,7 @@
 #include "support/soundserver.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -202,8 +203,9 @@ void MusicTest::failedNewStartKeepsTheTunePlaying() {
     QVERIFY2(before > audible, qPrintable(rms(before)));
     QVERIFY2(after > audible, qPrintable(rms(after)));
     QVERIFY(f.daleko->isChecked());
+    // The tune the player plays is the one of the program's folder.
     QVERIFY(program_->media().testSeam().isPlaying(
-        program_->form1().tuneMenu().fullPath(Tune::Daleko)));
+        QDir(QStringLiteral(ORVISTA_PROGRAM_DIR)).filePath(QStringLiteral("Pdaleko.mid"))));
 }
 
 // The sound server goes away while a tune plays into it: choosing the tune again cannot

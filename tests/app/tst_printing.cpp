@@ -76,8 +76,9 @@ void TestPrinting::endBeforeTheAnswer() {
     ModalBoxes script; // a box after the end would be seen here
     int exits = 0;
     {
-        Program program;
-        program.setExitStep([&exits](int) { ++exits; });
+        ProgramSetup setup;
+        setup.exitStep = [&exits](int) { ++exits; };
+        Program program(std::move(setup));
         program.printer().testSeam().setAnswerLimit(1s);
         program.start();
         const QString result = QStringLiteral("Итог, напечатанный перед выходом.");
@@ -169,8 +170,9 @@ void TestPrinting::wholeResultOnPaper() {
     const auto backHome = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
 
     ModalBoxes boxes; // none expected
-    Program program;
-    program.setExitStep([](int) {});
+    ProgramSetup setup;
+    setup.exitStep = [](int) {};
+    Program program(std::move(setup));
     program.start();
     const QString result = paragraphs.join(QLatin1Char('\n'));
     QGuiApplication::clipboard()->setText(result);

@@ -70,8 +70,9 @@ void ProgramTest::init() {
     QVERIFY(writeFile(QStringLiteral("пример.tst"), *exampleBytes));
     QVERIFY(writeFile(QStringLiteral("другой.tst"), otherTest()));
     exits_ = 0;
-    program_ = std::make_unique<Program>();
-    program_->setExitStep([this](int) { ++exits_; });
+    ProgramSetup setup;
+    setup.exitStep = [this](int) { ++exits_; };
+    program_ = std::make_unique<Program>(std::move(setup));
     program_->start();
     QVERIFY(program_->form1().isLoaded());
 }

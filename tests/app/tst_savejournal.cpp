@@ -97,8 +97,9 @@ void SaveJournalTest::init() {
         QFile file(name);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
-    program_ = std::make_unique<Program>();
-    program_->setExitStep([](int) {});
+    ProgramSetup setup;
+    setup.exitStep = [](int) {};
+    program_ = std::make_unique<Program>(std::move(setup));
     program_->start();
 }
 

@@ -58,8 +58,9 @@ void SecondTestTest::resultsWindowShowsTheLatestResult() {
     QVERIFY(QDir::setCurrent(folder.path()));
 
     {
-        Program program;
-        program.setExitStep([](int) {});
+        ProgramSetup setup;
+        setup.exitStep = [](int) {};
+        Program program(std::move(setup));
         program.start();
 
         takeTest(program, 0);

@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "platform/files/quoted.h"
+#include "support/chooserfolder.h"
 #include "support/modalboxes.h"
 
 #include <QDir>
@@ -250,7 +251,7 @@ void StartFolderTest::openedFromFileManager() {
     QCOMPARE(QDir::currentPath(), userFolder());
     Form2& chooser = program_->chooser();
     QVERIFY(chooser.isLoaded() && chooser.window()->isVisible());
-    QCOMPARE(chooser.filePath(), QFileInfo(file).canonicalPath());
+    QCOMPARE(shownFolder(chooser), QFileInfo(file).canonicalPath());
     QVERIFY(chooser.File1->currentItem());
     QCOMPARE(chooser.File1->currentItem()->text(), name);
     QVERIFY(chooser.File1->currentItem()->isSelected());

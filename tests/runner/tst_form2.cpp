@@ -1,6 +1,7 @@
 // The test chooser as a real window on the offscreen platform, over real files in a
 // temporary current folder.
 
+#include "support/chooserfolder.h"
 #include "support/currentfolder.h"
 #include "support/files.h"
 #include "support/mountnamespace.h"
@@ -175,7 +176,8 @@ void TestForm2::countsPickedFile() {
     QCOMPARE(form.Label3->text(), shown);
     QCOMPARE(tempa(), written);
     QVERIFY(!files.isOpen(FileNumber::counting));
-    QVERIFY(!files.isOpen(form.countFileNumber()));
+    // "tempa" was written under the lowest free number, which is free again.
+    QCOMPARE(files.freeFile(), SequentialFiles::lowestNumber);
 }
 
 void TestForm2::pickingAgainCountsAfresh() {
@@ -324,8 +326,7 @@ void TestForm2::listsFollowTheOpenFolder() {
     Form2 form(files);
     form.show();
 
-    QCOMPARE(form.dirPath(), here_);
-    QCOMPARE(form.filePath(), here_);
+    QCOMPARE(shownFolder(form), here_);
     QCOMPARE(fileEntries(form), QStringList({"A.TST", "b.tst"}));
     QCOMPARE(subfolderEntries(form), QStringList({"Alpha", "beta", "dir.tst"}));
     QCOMPARE(form.Drive1->currentData().toString(), QStorageInfo(here_).rootPath());
@@ -340,14 +341,14 @@ void TestForm2::listsFollowTheOpenFolder() {
     QCOMPARE(form.Dir1->topLevelItem(0)->text(0), root);
 
     QVERIFY(openInDir1(form, here_ + "/beta"));
-    QCOMPARE(form.filePath(), here_ + "/beta");
+    QCOMPARE(shownFolder(form), here_ + "/beta");
     QCOMPARE(fileEntries(form), QStringList({"c.tst"}));
     QCOMPARE(subfolderEntries(form), QStringList({"inner"}));
     QVERIFY(selectedFile(form).isEmpty());
 
     // Back up through the entry of a folder above.
     QVERIFY(openInDir1(form, here_));
-    QCOMPARE(form.dirPath(), here_);
+    QCOMPARE(shownFolder(form), here_);
     QCOMPARE(fileEntries(form), QStringList({"A.TST", "b.tst"}));
     QCOMPARE(QDir::currentPath(), here_);
 }
@@ -386,20 +387,19 @@ void TestForm2::driveChangeRefreshesBothLists() {
 
     // Choosing the drive already shown is no change: the open folder stays.
     choose(here);
-    QCOMPARE(form.dirPath(), canonicalFolder(here_ + "/sub"));
+    QCOMPARE(shownFolder(form), canonicalFolder(here_ + "/sub"));
     QCOMPARE(fileEntries(form), QStringList{"a.tst"});
 
     // Another drive opens at its root, and both lists follow; the labels stay.
     choose(stick);
-    QCOMPARE(form.dirPath(), stick);
-    QCOMPARE(form.filePath(), stick);
+    QCOMPARE(shownFolder(form), stick);
     QCOMPARE(fileEntries(form), QStringList({"b.tst", "c.tst"}));
     QCOMPARE(form.Label1->text(), QStringLiteral("a.tst"));
     QCOMPARE(form.Label3->text(), QStringLiteral("2"));
 
     // The drive that holds the program's current folder opens at that folder.
     choose(here);
-    QCOMPARE(form.dirPath(), here_);
+    QCOMPARE(shownFolder(form), here_);
 
     // A stick put in while the window is open is offered when the list drops down.
     const QString second = QStringLiteral("/media/second");
@@ -443,8 +443,7 @@ void TestForm2::unreadableFolderKeepsLists() {
         QVERIFY(openInDir1(form, path));
     }
 
-    QCOMPARE(form.dirPath(), here_ + "/sub");
-    QCOMPARE(form.filePath(), here_ + "/sub");
+    QCOMPARE(shownFolder(form), here_ + "/sub");
     QCOMPARE(fileEntries(form), shownFiles);
     QCOMPARE(subfolderEntries(form), shownFolders);
     QCOMPARE(form.Drive1->currentText(), drive);
@@ -464,7 +463,7 @@ void TestForm2::hideAndShowKeepEverything() {
 
     form.show();
     QVERIFY(form.window()->isVisible());
-    QCOMPARE(form.dirPath(), here_ + "/sub");
+    QCOMPARE(shownFolder(form), here_ + "/sub");
     QCOMPARE(form.Dir1->currentItem()->text(0), QStringLiteral("sub"));
     QCOMPARE(fileEntries(form), QStringList({"a.tst", "b.tst"}));
     QCOMPARE(selectedFile(form), QStringLiteral("b.tst"));
@@ -473,6 +472,7 @@ void TestForm2::hideAndShowKeepEverything() {
 }
 
 void TestForm2::closeBoxStartsAfresh() {
+    QVERIFY(writeFile(here_ + "/top.tst", records(3)));
     QVERIFY(writeFile(here_ + "/sub/a.tst", records(5)));
     SequentialFiles files;
     Form2 form(files);
@@ -488,8 +488,8 @@ void TestForm2::closeBoxStartsAfresh() {
     form.show();
     QVERIFY(form.window()->isVisible());
     QCOMPARE(form.window()->windowTitle(), QStringLiteral("Загрузка тестов"));
-    QCOMPARE(form.dirPath(), here_);
-    QCOMPARE(form.filePath(), here_);
+    QCOMPARE(shownFolder(form), here_);
+    QCOMPARE(fileEntries(form), QStringList{"top.tst"});
     QCOMPARE(subfolderEntries(form), QStringList({"sub"}));
     QVERIFY(selectedFile(form).isEmpty());
     QCOMPARE(form.Label1->text(), QStringLiteral("Выберите желаемый тест"));

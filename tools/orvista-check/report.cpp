@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "platform/files/quoted.h"
 #include "testfile/fieldvalue.h"
 #include "wording.h"
 
@@ -40,6 +41,13 @@ public:
         return *this;
     }
     Utf8Line& operator<<(const ShortText& text) { return *this << text.view(); }
+    // A question's text, in the quotes of every message.
+    struct Quoted {
+        const ShortText& text;
+    };
+    Utf8Line& operator<<(const Quoted& quoted) {
+        return *this << openingQuoteUtf8 << quoted.text << closingQuoteUtf8;
+    }
     Utf8Line& operator<<(qint64 n) {
         if (n < 0) {
             *p_++ = '-';
@@ -191,9 +199,9 @@ char* writeExplanationLine(char* out, ScoreTexts& numbers, const QByteArray& nam
     line << name << ": ";
     switch (s.kind) {
     case ExplainedScreen::Kind::BeforeStart:
-        line << (s.firstIsWrapUp ? "завершение" : "вопрос 1") << " (строка " << s.textLine << ") «"
-             << s.text
-             << "»: баллы его собственной записи засчитываются, только если вариант выбран до "
+        line << (s.firstIsWrapUp ? "завершение" : "вопрос 1") << " (строка " << s.textLine << ") "
+             << Utf8Line::Quoted{s.text}
+             << ": баллы его собственной записи засчитываются, только если вариант выбран до "
                 "начала теста: ";
         optionScores(line, s);
         line << " (";
@@ -201,16 +209,16 @@ char* writeExplanationLine(char* out, ScoreTexts& numbers, const QByteArray& nam
         line << ")";
         break;
     case ExplainedScreen::Kind::Question:
-        line << "вопрос " << qint64(s.number) << " (строка " << s.textLine << ") «" << s.text
-             << "»: ";
+        line << "вопрос " << qint64(s.number) << " (строка " << s.textLine << ") "
+             << Utf8Line::Quoted{s.text} << ": ";
         optionScores(line, s);
         line << " (";
         scoreLines(line, s);
         line << ")";
         break;
     case ExplainedScreen::Kind::WrapUp:
-        line << "завершение (строка " << s.textLine << ") «" << s.text
-             << "»: выбор на этом экране не засчитывается";
+        line << "завершение (строка " << s.textLine << ") " << Utf8Line::Quoted{s.text}
+             << ": выбор на этом экране не засчитывается";
         break;
     }
     line << "\n";

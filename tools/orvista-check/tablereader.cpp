@@ -1,5 +1,6 @@
 #include "tablereader.h"
 
+#include "platform/files/quoted.h"
 #include "testformat.h"
 #include "wording.h"
 
@@ -45,11 +46,11 @@ QString kindsHint() {
     QStringList kinds;
     for (const RowKind k : rowKinds)
         if (k != RowKind::Result)
-            kinds << QStringLiteral("«%1»").arg(rowKindWords(k));
+            kinds << quoted(rowKindWords(k));
     const QString result = rowKindWords(RowKind::Result);
-    return QStringLiteral("в первом столбце пишут %1 или «%2 1»…«%2 %3»")
-        .arg(kinds.join(QStringLiteral(", ")), result)
-        .arg(RecordField::resultTexts);
+    return QStringLiteral("в первом столбце пишут %1 или %2…%3")
+        .arg(kinds.join(QStringLiteral(", ")), quoted(result + QStringLiteral(" 1")),
+             quoted(result + QLatin1Char(' ') + QString::number(RecordField::resultTexts)));
 }
 
 class Reader {
@@ -121,8 +122,8 @@ private:
                 out_.problems.append({headerRow_,
                                       -1,
                                       {},
-                                      QStringLiteral("нет столбца «%1»")
-                                          .arg(columnName(static_cast<TableColumn>(c)))});
+                                      QStringLiteral("нет столбца %1")
+                                          .arg(quoted(columnName(static_cast<TableColumn>(c))))});
         return out_.problems.isEmpty();
     }
 
@@ -205,9 +206,9 @@ private:
         if (kind == RowKind::WrapUp)
             return QStringLiteral("выбор на экране завершения не засчитывается, баллов у него "
                                   "нет: баллы последнего вопроса пишут в строке этого вопроса");
-        return QStringLiteral("в строке «%1» этот столбец остаётся пустым: программа его не "
+        return QStringLiteral("в строке %1 этот столбец остаётся пустым: программа его не "
                               "прочтёт")
-            .arg(kindName);
+            .arg(quoted(kindName));
     }
 
     void fill(TableRow& row, TableColumn column, const QString& value) {

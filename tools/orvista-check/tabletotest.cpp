@@ -1,5 +1,6 @@
 #include "tabletotest.h"
 
+#include "platform/files/quoted.h"
 #include "testformat.h"
 #include "wording.h"
 
@@ -88,7 +89,7 @@ public:
 
 private:
     QString header(const TableRow& row) {
-        QStringList fields{quoted(headerMarker), QStringLiteral("0")};
+        QStringList fields{inDoubleQuotes(headerMarker), QStringLiteral("0")};
         for (const FieldValue& limit : row.limits)
             fields << numberCell(limit);
         return fields.join(QLatin1Char(','));
@@ -113,15 +114,16 @@ private:
     }
 
     QString closing(const std::array<const TableRow*, RecordField::resultTexts + 1>& results) {
-        QStringList fields(TestRecord::fieldCount, quoted(QString()));
-        fields[0] = quoted(closingMarker);
+        QStringList fields(TestRecord::fieldCount, inDoubleQuotes(QString()));
+        fields[0] = inDoubleQuotes(closingMarker);
         for (int r = 1; r <= RecordField::resultTexts; ++r)
             if (const TableRow* row = results[size_t(r)])
                 fields[RecordField::resultText(r) - 1] = text(*row, TableColumn::Text, row->text);
         return fields.join(QLatin1Char(','));
     }
 
-    static QString quoted(const QString& text) {
+    // A text field of the test file: in double quotes, it may hold commas and line breaks.
+    static QString inDoubleQuotes(const QString& text) {
         return QLatin1Char('"') + text + QLatin1Char('"');
     }
 
@@ -130,14 +132,14 @@ private:
         if (encoding_ == TextEncoding::Windows1251)
             if (const auto missing = firstNotInCodePage(value))
                 problem(row, column,
-                        QStringLiteral("в кодировке Windows-1251 нет знака «%1» (U+%2): "
+                        QStringLiteral("в кодировке Windows-1251 нет знака %1 (U+%2): "
                                        "замените его или запишите файл с --encoding utf-8")
-                            .arg(*missing, QString::number(missing->toUcs4().value(0), 16)
-                                               .toUpper()
-                                               .rightJustified(4, QLatin1Char('0'))));
+                            .arg(quoted(*missing), QString::number(missing->toUcs4().value(0), 16)
+                                                       .toUpper()
+                                                       .rightJustified(4, QLatin1Char('0'))));
         value.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         if (!value.contains(QLatin1Char('"')))
-            return quoted(value);
+            return inDoubleQuotes(value);
         if (!fitsBare(value))
             problem(row, column,
                     QStringLiteral("кавычку \" файл теста может хранить только в тексте без "

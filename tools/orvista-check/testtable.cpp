@@ -1,5 +1,7 @@
 #include "testtable.h"
 
+#include "platform/files/quoted.h"
+
 #include <QStringList>
 
 #include <charconv>
@@ -110,7 +112,7 @@ QString describe(const TableProblem& problem) {
     if (problem.sheetColumn >= 0) {
         QString column = QStringLiteral("столбец ") + columnLetters(problem.sheetColumn);
         if (!problem.columnName.isEmpty())
-            column += QStringLiteral(" «%1»").arg(problem.columnName);
+            column += QLatin1Char(' ') + quoted(problem.columnName);
         place << column;
     }
     if (place.isEmpty())

@@ -3,6 +3,7 @@
 #include "checker.h"
 #include "platform/files/ansitext.h"
 #include "platform/files/inputfile.h"
+#include "platform/files/quoted.h"
 #include "testfile/fieldreader.h"
 
 #include <QLocale>
@@ -249,7 +250,7 @@ void shortFieldText(const RawField& field, InputFile& in, ShortText& text) {
 }
 
 QString quoteShort(const QString& text) {
-    return QStringLiteral("«") + shortText(text) + QStringLiteral("»");
+    return quoted(shortText(text));
 }
 
 QString questionsPhrase(qint64 n) {

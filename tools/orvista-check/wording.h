@@ -13,8 +13,13 @@ namespace orvista {
 class InputFile;
 struct RawField;
 
-// A text on one line, cut to about 40 characters; and the same in «».
+// A text of a test as the checker's lines show it: on one line, each line of the report and
+// of the explanation being one finding or one question, and cut to about 40 characters with its
+// start kept, as an author knows a question or a result by how it begins. The program's boxes
+// shorten a name otherwise (shortened() in quoted.h keeps both ends): there the end of a file
+// name is what tells one file from another.
 QString shortText(const QString& text);
+// shortText in the quotes of every message (quoted() in quoted.h).
 QString quoteShort(const QString& text);
 // A text as shortText gives it, in UTF-8, held without an allocation: at most 40 UTF-16
 // characters of up to three bytes each, and the three points of a cut.

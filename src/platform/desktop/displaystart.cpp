@@ -1,5 +1,7 @@
 #include "platform/desktop/displaystart.h"
 
+#include "platform/files/quoted.h"
+
 #include <QRegularExpression>
 #include <cstdio>
 #include <unistd.h>
@@ -85,17 +87,17 @@ QString missingDisplayReason(const QList<HeldMessage>& said) {
         if (x11.isEmpty())
             return QStringLiteral("нет дисплея: не задана переменная DISPLAY, а окнам программы "
                                   "нужен графический сеанс X11 или Wayland");
-        return QStringLiteral("нет связи с дисплеем X11 «%1» (переменная DISPLAY)").arg(x11);
+        return QStringLiteral("нет связи с дисплеем X11 %1 (переменная DISPLAY)").arg(quoted(x11));
     }
     if (!tried.installed)
-        return QStringLiteral("графическая платформа Qt «%1» не установлена").arg(tried.name);
+        return QStringLiteral("графическая платформа Qt %1 не установлена").arg(quoted(tried.name));
     if (tried.name == QLatin1String("wayland")) {
         const QString wayland =
             qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
-        return QStringLiteral("нет связи с дисплеем Wayland «%1» (переменная WAYLAND_DISPLAY)")
-            .arg(wayland);
+        return QStringLiteral("нет связи с дисплеем Wayland %1 (переменная WAYLAND_DISPLAY)")
+            .arg(quoted(wayland));
     }
-    return QStringLiteral("графическая платформа Qt «%1» не запускается").arg(tried.name);
+    return QStringLiteral("графическая платформа Qt %1 не запускается").arg(quoted(tried.name));
 }
 
 } // namespace orvista

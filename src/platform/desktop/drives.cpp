@@ -32,14 +32,20 @@ QString userName() {
 // (Debian, Ubuntu) or /run/media/<user>/ (Fedora, Arch); by hand they go at or just under
 // /media and /mnt. Deeper mounts there are a system's or a container's own.
 bool isMediaPlace(const QString& path, const QString& user) {
+    // The most folders in a volume's path: /media/<user>/<volume>, /mnt/<volume>; and the
+    // folders of /run/media/<user>/<volume>, where the user's name is the third.
+    constexpr qsizetype deepestUnderMedia = 3;
+    constexpr qsizetype deepestUnderMnt = 2;
+    constexpr qsizetype underRunMedia = 4;
+    constexpr qsizetype runMediaUser = 2;
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QString top = parts.value(0);
     if (top == QLatin1String("media"))
-        return parts.size() <= 3;
+        return parts.size() <= deepestUnderMedia;
     if (top == QLatin1String("mnt"))
-        return parts.size() <= 2;
+        return parts.size() <= deepestUnderMnt;
     return top == QLatin1String("run") && parts.value(1) == QLatin1String("media") &&
-           parts.size() == 4 && !user.isEmpty() && parts.value(2) == user;
+           parts.size() == underRunMedia && !user.isEmpty() && parts.value(runMediaUser) == user;
 }
 
 // Snaps, and disc images opened from a file.

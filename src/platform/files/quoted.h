@@ -1,12 +1,19 @@
 #pragma once
-// How the program's messages quote a name: a file, a printer, a command.
+// How the program's messages quote a name: a file, a printer, a command, a text of a test.
 
 #include <QString>
 
 namespace orvista {
 
+// The marks a quoted name stands between, and the same in UTF-8 for text put together as
+// bytes.
+inline constexpr char16_t openingQuote = u'«';
+inline constexpr char16_t closingQuote = u'»';
+inline constexpr char openingQuoteUtf8[] = "\xC2\xAB";
+inline constexpr char closingQuoteUtf8[] = "\xC2\xBB";
+
 inline QString quoted(const QString& text) {
-    return QStringLiteral("«%1»").arg(text);
+    return QChar(openingQuote) + text + QChar(closingQuote);
 }
 
 // The most characters of a name a message shows: a message box widens to its longest

@@ -25,7 +25,8 @@ bool isOwnFolder(const QString& path) {
 }
 
 bool makeOwnFolder(const QString& path) {
-    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    constexpr mode_t ownerOnlyFolder = S_IRWXU;
+    ::mkdir(QFile::encodeName(path).constData(), ownerOnlyFolder);
     return isOwnFolder(path);
 }
 

@@ -53,7 +53,6 @@ public:
     // untold.
     std::function<void(const QString& reason)> reportError;
 
-    const MediaOptions& options() const { return options_; }
     // The soundfont the tunes are played with; empty until a Play has found one.
     QString soundfont() const { return soundfont_; }
 

@@ -67,7 +67,6 @@ std::unique_ptr<MediaTune> MediaTune::start(const FluidSynthLibrary& fs, const Q
             error = writeFailed(setup.wavFile);
             return {};
         }
-        tune->driver_ = QStringLiteral("file");
         break;
     case MediaOutput::SoundCard:
         for (const QString& name : setup.audioDrivers) {
@@ -75,10 +74,8 @@ std::unique_ptr<MediaTune> MediaTune::start(const FluidSynthLibrary& fs, const Q
                 FLUID_OK)
                 continue; // not built into this FluidSynth
             tune->audio_ = fs.new_fluid_audio_driver(settings, tune->synth_);
-            if (tune->audio_) {
-                tune->driver_ = name;
+            if (tune->audio_)
                 break;
-            }
         }
         if (!tune->audio_) {
             error = QStringLiteral("Нет вывода звука: не открылось ни одно звуковое "

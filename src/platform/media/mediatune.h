@@ -40,15 +40,12 @@ public:
     bool renderBlock();
     int blockFrames() const { return blockFrames_; }
     int sampleRate() const { return sampleRate_; }
-    // The audio driver that opened ("file" for WavFile, empty for WavRender).
-    QString driver() const { return driver_; }
 
 private:
     explicit MediaTune(const FluidSynthLibrary& fs) : fs_(fs) {}
 
     const FluidSynthLibrary& fs_;
     QByteArray midi_;
-    QString driver_;
     int blockFrames_ = 0;
     int sampleRate_ = 0;
     fluid_settings_t* settings_ = nullptr;
