@@ -8,8 +8,8 @@
 
 #include "childprocess.h"
 #include "generatedtest.h"
-#include "summary.h"
 #include "randomtotals.h"
+#include "summary.h"
 
 #include <QString>
 #include <algorithm>

@@ -464,7 +464,7 @@ void Form1Test::dragging() {
     if (controls.contains(where)) {
         QWidget* c = controls[where];
         point = c->mapTo(clientArea(), where == "ProgressBar1" ? QPoint(300, c->height() / 2)
-                                                                 : c->rect().center());
+                                                               : c->rect().center());
     }
     QMainWindow* w = window();
     QWindow* handle = w->windowHandle();
