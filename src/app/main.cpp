@@ -2,6 +2,7 @@
 #include "app/firstframequit.h"
 #include "app/program.h"
 #include "platform/desktop/displaystart.h"
+#include "platform/widgets/fontconfigurationreader.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -46,6 +47,8 @@ int main(int argc, char* argv[]) {
         break;
     }
 
+    // Read while the application object connects to the display, which needs no font.
+    orvista::FontConfigurationReader fontConfiguration;
     orvista::DisplayStart display(QStringLiteral("orvista"), orvista::noDisplayStatus,
                                   orvista::DisplayStart::HeldBack::HandOn);
     QApplication app(argc, argv);
@@ -64,6 +67,7 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTranslation);
 
     orvista::Program program(orvista::setupFrom(line));
+    fontConfiguration.wait();
     program.start();
     if (program.hasEnded())
         return 0;

@@ -1,9 +1,12 @@
 #include "platform/widgets/accesskeycues.h"
 
+#include "platform/widgets/deferredicon.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProxyStyle>
 
 namespace orvista {
@@ -22,6 +25,18 @@ public:
         if (hint == SH_UnderlineShortcut && !altHeld_)
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+    // The menu bar's overflow button never shows in this program's windows: its picture is
+    // read from its files only if it ever does (deferredicon.h).
+    QIcon standardIcon(StandardPixmap picture, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (picture != SP_ToolBarHorizontalExtensionButton &&
+            picture != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(picture, option, widget);
+        return deferredIcon([base = QPointer<QStyle>(baseStyle()), picture] {
+            return base ? base->standardIcon(picture) : QIcon();
+        });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
