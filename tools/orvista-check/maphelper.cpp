@@ -31,11 +31,14 @@ std::string ownFolder() {
 int runMapHelper(char** argv) {
     const std::string folder = ownFolder();
     int error = ENOENT;
-    for (const std::string& place : {folder, folder + "/" ORVISTA_MAP_HELPER_FROM_BIN}) {
-        const std::string helper = place + "/" + helperName;
-        execv(helper.c_str(), argv);
-        if (errno != ENOENT)
-            error = errno;
+    // Without its own folder it looks nowhere: the paths would start at the root folder.
+    if (!folder.empty()) {
+        for (const std::string& place : {folder, folder + "/" ORVISTA_MAP_HELPER_FROM_BIN}) {
+            const std::string helper = place + "/" + helperName;
+            execv(helper.c_str(), argv);
+            if (errno != ENOENT)
+                error = errno;
+        }
     }
     const QString why = error == ENOENT ? QStringLiteral("её нет ни рядом с orvista-check, ни в "
                                                          "папке программы")
