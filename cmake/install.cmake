@@ -29,7 +29,8 @@ orvista_install_link(${CMAKE_INSTALL_BINDIR}/orvista ${ORVISTA_INSTALL_PROGRAM_D
 # packages do: install/strip only drops the symbols.
 install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-        foreach(program ${ORVISTA_INSTALL_PROGRAM_DIR}/orvista ${CMAKE_INSTALL_BINDIR}/orvista-check)
+        foreach(program ${ORVISTA_INSTALL_PROGRAM_DIR}/orvista ${CMAKE_INSTALL_BINDIR}/orvista-check
+                        ${ORVISTA_INSTALL_PROGRAM_DIR}/orvista-check-map)
             execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
                                     --remove-section=.note
                                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"

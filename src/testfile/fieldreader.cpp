@@ -203,7 +203,9 @@ bool spanInBuffer(const char* p, const char* end, FieldSpan& span, Finder& find)
             return false;
         stop = textEnd + 1;
     }
-    stop = find.stop(stop, end);
+    // A closing quote is mostly followed by its terminator at once.
+    if (stop == end || !stopTable[static_cast<unsigned char>(*stop)])
+        stop = find.stop(stop, end);
     // A CR at the end of the buffer may be the first half of CR LF.
     if (stop == end || (*stop == '\r' && stop + 1 == end))
         return false;

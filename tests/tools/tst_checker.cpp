@@ -552,6 +552,7 @@ void CheckerTest::commandLine() {
         // Run as another user, for whom the files are what a permission test needs: root
         // reads whatever it likes.
         bool asNobody = false;
+        QString program = {}; // another copy of the checker than the built one
     };
     const QString clean = write(cp1251(cleanTest), QStringLiteral("clean.tst"));
     const QString dirty =
@@ -568,6 +569,10 @@ void CheckerTest::commandLine() {
     const QString svg = dir_.filePath(QStringLiteral("map.svg"));
     const QString notDrawn = dir_.filePath(QStringLiteral("none.png"));
     const QString usage = QStringLiteral("Использование: orvista-check");
+    // A copy without the part that draws maps beside it.
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("alone")));
+    const QString alone = dir_.filePath(QStringLiteral("alone/orvista-check"));
+    QVERIFY(QFile::copy(tool, alone));
     const QList<Case> cases = {
         {{clean}, 0, QStringLiteral("результат 2: 33,3 % при случайных ответах"), {}},
         {{QStringLiteral("--quiet"), dirty}, 1, {}, {}},
@@ -607,7 +612,15 @@ void CheckerTest::commandLine() {
         {{QStringLiteral("--map"), notDrawn, clean, clean}, 2, {}, usage},
         {{QStringLiteral("--map"), notDrawn, dirty}, 2, {}, QStringLiteral("карта не нарисована")},
         {{clean, QStringLiteral("--map")}, 2, {}, QStringLiteral("после --map нужно")},
-        {{QStringLiteral("--frobnicate"), clean}, 2, {}, usage}};
+        {{QStringLiteral("--frobnicate"), clean}, 2, {}, usage},
+        {{QStringLiteral("--map"), notDrawn, clean},
+         2,
+         {},
+         QStringLiteral("карта не нарисована: не удалось запустить orvista-check-map"),
+         {},
+         {},
+         false,
+         alone}};
     for (const Case& c : cases) {
         QProcess p;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -620,7 +633,7 @@ void CheckerTest::commandLine() {
                     QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", tool} +
                         c.args);
         else
-            p.start(tool, c.args);
+            p.start(c.program.isEmpty() ? tool : c.program, c.args);
         QVERIFY(p.waitForStarted());
         p.write(c.input);
         p.closeWriteChannel();

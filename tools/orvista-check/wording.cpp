@@ -68,6 +68,26 @@ const std::array<AnsiCharacter, 256>& ansiCharacters() {
     return table;
 }
 
+// The same characters packed for a loop over many: each one's UTF-8 bytes as one word to
+// store, and its length apart, so that a character costs a store and an addition.
+struct AnsiWords {
+    std::array<std::uint32_t, 256> utf8{};
+    std::array<std::uint8_t, 256> length{};
+};
+
+const AnsiWords& ansiWords() {
+    static const AnsiWords words = [] {
+        AnsiWords w;
+        const auto& ansi = ansiCharacters();
+        for (size_t i = 0; i < ansi.size(); ++i) {
+            std::memcpy(&w.utf8[i], ansi[i].utf8, sizeof w.utf8[i]);
+            w.length[i] = static_cast<std::uint8_t>(ansi[i].length);
+        }
+        return w;
+    }();
+    return words;
+}
+
 // simplified(), then cut as shortText cuts, a character at a time, each in UTF-8.
 class ShortTextWriter {
 public:
@@ -161,7 +181,6 @@ bool plainAnsi(const unsigned char* bytes, qsizetype n) {
 // is shown (no blank first or last, no other space than single blanks), converted in one go;
 // nullopt for any other.
 bool plainAnsiShort(QByteArrayView bytes, ShortText& text) {
-    const auto& ansi = ansiCharacters();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     const qsizetype looked = std::min(n, shortLength + 1);
@@ -172,10 +191,13 @@ bool plainAnsiShort(QByteArrayView bytes, ShortText& text) {
     const qsizetype shown = n > shortLength ? cutLength : n;
     char* const out = text.room();
     qsizetype used = 0;
+    const AnsiWords& words = ansiWords();
     for (qsizetype i = 0; i < shown; ++i) {
-        const AnsiCharacter& c = ansi[b[i]];
-        std::memcpy(out + used, c.utf8, sizeof c.utf8);
-        used += c.length;
+        // Taken before the store, which for all the compiler knows may overwrite the bytes.
+        const unsigned char c = b[i];
+        const std::uint8_t length = words.length[c];
+        std::memcpy(out + used, &words.utf8[c], sizeof words.utf8[0]);
+        used += length;
     }
     if (n > shortLength) {
         std::memcpy(out + used, "...", 3);
