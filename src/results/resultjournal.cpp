@@ -4,6 +4,7 @@
 #include "platform/files/filedescriptor.h"
 #include "platform/files/replacingfile.h"
 #include "platform/files/sharedfolder.h"
+#include "platform/files/spreadsheetrow.h"
 #include "platform/files/systemerror.h"
 
 #include <QDir>
@@ -28,25 +29,17 @@ namespace {
 // Save costs the same however large the journal has grown.
 constexpr qint64 tailBytes = 256 * 1024;
 
-// What ends a row, and nothing else in the journal (see field()).
+// What ends a row (as spreadsheetRow() ends it), and nothing else in the journal (see
+// withLfBreaks()).
 constexpr char rowEnd[] = "\r\n";
 constexpr qint64 rowEndSize = sizeof rowEnd - 1;
 
 // One line break inside a field is LF alone, so that CR LF only ever ends a row: a row cut
 // short by a crash is then told by the file not ending in CR LF.
-QString field(QString value) {
+QString withLfBreaks(QString value) {
     value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     value.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // A semicolon is quoted too: spreadsheets set to a Russian locale split at it; and a
-    // tab, at which a spreadsheet's text import splits by default.
-    static const QString special = QStringLiteral("\",\n;\t");
-    bool quote = false;
-    for (const QChar c : special)
-        quote = quote || value.contains(c);
-    if (!quote)
-        return value;
-    value.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
 }
 
 // A text that a spreadsheet would take for a formula when it comes first in a cell ("=",
@@ -54,8 +47,7 @@ QString field(QString value) {
 // as "this is text". A test file from anywhere may carry a result text such as
 // =HYPERLINK(...), and opening the journal must never run it.
 QString asText(QString value) {
-    static const QString formulaStart = QStringLiteral("=+-@\t\r\n");
-    if (!value.isEmpty() && formulaStart.contains(value.front()))
+    if (!value.isEmpty() && startsFormula(value.front()))
         value.prepend(QLatin1Char('\''));
     return value;
 }
@@ -63,8 +55,8 @@ QString asText(QString value) {
 QByteArray line(const QStringList& fields) {
     QStringList written;
     for (const QString& value : fields)
-        written << field(value);
-    return written.join(QLatin1Char(',')).toUtf8() + rowEnd;
+        written << withLfBreaks(value);
+    return spreadsheetRow(written);
 }
 
 // Reads `size` bytes from `at`; false with the error number when the file gave fewer.

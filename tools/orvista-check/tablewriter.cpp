@@ -1,33 +1,13 @@
 #include "tablewriter.h"
 
 #include "platform/files/ansitext.h"
+#include "platform/files/spreadsheetrow.h"
 
 #include <QStringList>
 
 namespace orvista {
 
 namespace {
-
-// Quoted where a spreadsheet would otherwise split the cell: at a quote, a line break, or
-// any of the three separators that spreadsheets guess from (a Russian locale splits at the
-// semicolon, and Calc ticks the tab too on first use).
-QString quotedCell(QString value) {
-    static const QString special = QStringLiteral("\",;\t\n\r");
-    bool quote = false;
-    for (const QChar c : special)
-        quote = quote || value.contains(c);
-    if (!quote)
-        return value;
-    value.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + value + QLatin1Char('"');
-}
-
-QByteArray line(const QStringList& cells) {
-    QStringList written;
-    for (const QString& cell : cells)
-        written << quotedCell(cell);
-    return written.join(QLatin1Char(',')).toUtf8() + "\r\n";
-}
 
 QStringList cellsOf(const TableRow& row) {
     QStringList cells;
@@ -60,9 +40,9 @@ QByteArray tableCsv(const TestTable& table) {
     QStringList names;
     for (int c = 0; c < tableColumnCount; ++c)
         names << columnName(static_cast<TableColumn>(c));
-    QByteArray bytes = QByteArray(utf8Bom) + line(names);
+    QByteArray bytes = QByteArray(utf8Bom) + spreadsheetRow(names);
     for (const TableRow& row : table.rows)
-        bytes += line(cellsOf(row));
+        bytes += spreadsheetRow(cellsOf(row));
     return bytes;
 }
 

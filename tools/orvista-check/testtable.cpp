@@ -1,6 +1,7 @@
 #include "testtable.h"
 
 #include "platform/files/quoted.h"
+#include "platform/files/spreadsheetrow.h"
 
 #include <QStringList>
 
@@ -132,11 +133,10 @@ namespace {
 
 // Whether the text, past any apostrophes at its start, begins as a formula would.
 bool formulaAfterApostrophes(const QString& text) {
-    static const QString formulaStart = QStringLiteral("=+-@\t\r\n");
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == QLatin1Char('\''))
         ++i;
-    return i < text.size() && formulaStart.contains(text.at(i));
+    return i < text.size() && startsFormula(text.at(i));
 }
 
 } // namespace
