@@ -5,6 +5,7 @@
 // little more than reading the file.
 
 #include "generatedtest.h"
+#include "inprocess.h"
 #include "platform/files/inputfile.h"
 #include "platform/files/sequentialfiles.h"
 #include "runner/form2.h"
@@ -102,14 +103,6 @@ void pick(benchmark::State& state, Form2& chooser, qint64 size) {
     state.SetBytesProcessed(state.iterations() * size);
 }
 
-template <typename Function> void registerTimed(const char* name, Function&& function) {
-    benchmark::RegisterBenchmark(name, std::forward<Function>(function))
-        ->Iterations(iterations)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -139,14 +132,22 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
 
     const QString path = QDir::current().filePath(pickedName);
-    registerTimed("pick/count_only",
-                  [&](benchmark::State& state) { countOnly(state, path, size); });
-    registerTimed("pick/count_and_tempa",
-                  [&](benchmark::State& state) { countAndWrite(state, files, path, size); });
-    registerTimed("pick/File1_Click", [&](benchmark::State& state) { pick(state, chooser, size); });
-    registerTimed("pick/read_64k", [&](benchmark::State& state) { plainRead(state, path, size); });
-    registerTimed("pick/tempa_write",
-                  [&](benchmark::State& state) { writeQuestionCount(state, files); });
+    registerInProcess(
+        "pick/count_only", [&](benchmark::State& state) { countOnly(state, path, size); },
+        iterations, repetitions);
+    registerInProcess(
+        "pick/count_and_tempa",
+        [&](benchmark::State& state) { countAndWrite(state, files, path, size); }, iterations,
+        repetitions);
+    registerInProcess(
+        "pick/File1_Click", [&](benchmark::State& state) { pick(state, chooser, size); },
+        iterations, repetitions);
+    registerInProcess(
+        "pick/read_64k", [&](benchmark::State& state) { plainRead(state, path, size); }, iterations,
+        repetitions);
+    registerInProcess(
+        "pick/tempa_write", [&](benchmark::State& state) { writeQuestionCount(state, files); },
+        iterations, repetitions);
 
     return runWithSummary(argc, argv,
                           {{"pick of 200 MB, window vs read() in 64 KiB blocks", "pick/File1_Click",

@@ -4,6 +4,7 @@
 // written, the journal's end checked, the row appended). It should cost the same, and stay
 // well under a second.
 
+#include "inprocess.h"
 #include "platform/files/ansitext.h"
 #include "platform/files/sequentialfiles.h"
 #include "results/resultfile.h"
@@ -56,14 +57,6 @@ void save(benchmark::State& state, const QString& folder, qint64 journalSize) {
     }
 }
 
-template <typename Function> void registerTimed(const char* name, Function&& function) {
-    benchmark::RegisterBenchmark(name, std::forward<Function>(function))
-        ->Iterations(iterations)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -73,10 +66,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot make a sparse journal in %s\n", qPrintable(huge.path()));
         return 1;
     }
-    registerTimed("save/journal_20GB",
-                  [&](benchmark::State& state) { save(state, huge.path(), hugeJournal); });
-    registerTimed("save/journal_small",
-                  [&](benchmark::State& state) { save(state, small.path(), 0); });
+    registerInProcess(
+        "save/journal_20GB",
+        [&](benchmark::State& state) { save(state, huge.path(), hugeJournal); }, iterations,
+        repetitions);
+    registerInProcess(
+        "save/journal_small", [&](benchmark::State& state) { save(state, small.path(), 0); },
+        iterations, repetitions);
     return runWithSummary(argc, argv,
                           {{"Save beside a 20 GB journal", "save/journal_20GB", "", "", "ms", 1000},
                            {"Save beside a 20 GB journal vs a small one", "save/journal_20GB",
