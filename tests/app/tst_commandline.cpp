@@ -8,6 +8,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace orvista;
 
@@ -17,12 +22,49 @@ namespace {
 
 const QString program = QStringLiteral(ORVISTA_PROGRAM_DIR "/orvista");
 
-// An X display number no server listens on.
-QString unusedDisplay() {
-    for (int number = 240;; ++number)
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            return QStringLiteral(":%1").arg(number);
-}
+// An X display no server listens on, and none can start on while the test runs. A client
+// tries the abstract socket first and the socket file next; the abstract name is shared by
+// everything in the machine's network namespace, containers and other checkouts included,
+// so a missing file alone proves nothing. Binding that name without listening turns every
+// client away at once and keeps any X server (ours or another suite's) off the number.
+class ReservedDisplay {
+public:
+    ReservedDisplay() {
+        for (int number = 240; number < 10000; ++number) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (socket < 0)
+                return;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(number);
+            std::memcpy(address.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
+            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
+                                                       static_cast<size_t>(name.size()));
+            if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+                socket_ = socket;
+                display_ = QStringLiteral(":%1").arg(number);
+                return;
+            }
+            ::close(socket);
+        }
+    }
+    ~ReservedDisplay() {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    ReservedDisplay(const ReservedDisplay&) = delete;
+    ReservedDisplay& operator=(const ReservedDisplay&) = delete;
+
+    // Empty when no number could be held.
+    const QString& display() const { return display_; }
+
+private:
+    int socket_ = -1;
+    QString display_;
+};
 
 } // namespace
 
@@ -33,6 +75,9 @@ private slots:
     void parsing();
     void inATerminal_data();
     void inATerminal();
+
+private:
+    ReservedDisplay silentDisplay_;
 };
 
 void CommandLineTest::parsing_data() {
@@ -96,7 +141,8 @@ void CommandLineTest::inATerminal_data() {
                                     << QStringLiteral("неизвестный ключ «--bogus»");
     QTest::newRow("no display") << QStringList{} << QString() << 1 << QString()
                                 << QStringLiteral("не задана переменная DISPLAY");
-    const QString gone = unusedDisplay();
+    const QString& gone = silentDisplay_.display();
+    QVERIFY2(!gone.isEmpty(), "no X display number could be held for the test");
     QTest::newRow("display not answering")
         << QStringList{"--user-folder"} << gone << 1 << QString()
         << QStringLiteral("нет связи с дисплеем X11 «%1»").arg(gone);
