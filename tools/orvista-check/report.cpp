@@ -108,10 +108,6 @@ private:
 
 void scoreLines(Utf8Line& line, const ExplainedScreen& s) {
     std::array<qint64, 3> lines = s.scoreLines;
-    if (lines[0] == lines[1] && lines[1] == lines[2]) {
-        line << "баллы в строке " << lines[0];
-        return;
-    }
     std::sort(lines.begin(), lines.end());
     if (lines[0] == lines[2]) {
         line << "баллы в строке " << lines[0];
@@ -123,11 +119,14 @@ void scoreLines(Utf8Line& line, const ExplainedScreen& s) {
             line << ", " << lines[i];
 }
 
-void optionScores(Utf8Line& line, const ExplainedScreen& s) {
+// Each option's score, then in brackets the lines they stand in.
+void scoresAndTheirLines(Utf8Line& line, const ExplainedScreen& s) {
     line << "1 → ";
     line.number(s.scores[0]) << ", 2 → ";
     line.number(s.scores[1]) << ", 3 → ";
-    line.number(s.scores[2]);
+    line.number(s.scores[2]) << " (";
+    scoreLines(line, s);
+    line << ")";
 }
 
 } // namespace
@@ -203,18 +202,12 @@ char* writeExplanationLine(char* out, ScoreTexts& numbers, const QByteArray& nam
              << Utf8Line::Quoted{s.text}
              << ": баллы его собственной записи засчитываются, только если вариант выбран до "
                 "начала теста: ";
-        optionScores(line, s);
-        line << " (";
-        scoreLines(line, s);
-        line << ")";
+        scoresAndTheirLines(line, s);
         break;
     case ExplainedScreen::Kind::Question:
         line << "вопрос " << qint64(s.number) << " (строка " << s.textLine << ") "
              << Utf8Line::Quoted{s.text} << ": ";
-        optionScores(line, s);
-        line << " (";
-        scoreLines(line, s);
-        line << ")";
+        scoresAndTheirLines(line, s);
         break;
     case ExplainedScreen::Kind::WrapUp:
         line << "завершение (строка " << s.textLine << ") " << Utf8Line::Quoted{s.text}
