@@ -406,6 +406,12 @@ void CheckerTest::explanation_data() {
                        "строке 6)",
                        "t: вопрос 2 (строка 5) «Q2»: 1 → 4, 2 → 5, 3 → 6 (баллы в строке 7)",
                        "t: завершение (строка 7) «W»: выбор на этом экране не засчитывается"};
+    // A whole score past the range of int is written as any other large number.
+    QTest::newRow("a score of three billion")
+        << cp1251("\"Ответ\",0,1,1,2,2,3\r\n\"Q1\",a,0,b,0,c,0\r\n\"W\",,3000000000,,2,,1\r\n"
+                  "\"Теперь можно нажать Ответ\",r1,r2,r3,r4,,\r\n")
+        << QStringList{"t: вопрос 1 (строка 2) «Q1»: 1 → 3e+09, 2 → 2, 3 → 1 (баллы в строке 3)",
+                       "t: завершение (строка 3) «W»: выбор на этом экране не засчитывается"};
     // Past a field cut at the limit, lines are counted on the file itself.
     QTest::newRow("after an overlong field")
         << cp1251("\"Ответ\",0,10,10,20,20,30\r\n\"Q1\",a,0,b,0,c,0\r\n\"") +
@@ -560,6 +566,9 @@ void CheckerTest::commandLine() {
     // Started in the folder of the files, so that its name starts with a dash.
     const QString dashed = QStringLiteral("-dashed.tst");
     write(cp1251(cleanTest), dashed);
+    // A file whose name only looks like the map's option: no map is asked for.
+    const QString mapLike = QStringLiteral("--mapless.tst");
+    write(cp1251(cleanTest), mapLike);
     const QString locked = write(cp1251(cleanTest), QStringLiteral("locked.tst"));
     QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
     QVERIFY(QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) |
@@ -617,6 +626,14 @@ void CheckerTest::commandLine() {
          2,
          {},
          QStringLiteral("карта не нарисована: не удалось запустить orvista-check-map"),
+         {},
+         {},
+         false,
+         alone},
+        {{QStringLiteral("--quiet"), QStringLiteral("--"), mapLike},
+         0,
+         {},
+         {},
          {},
          {},
          false,

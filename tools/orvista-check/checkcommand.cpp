@@ -116,10 +116,13 @@ std::unique_ptr<QTemporaryFile> copyOfStandardInput(QString& error) {
 } // namespace
 
 bool asksForMap(int argc, char** argv) {
+    // Decided by the one parser, so that a file named "--map…" after "--", or the value of
+    // another option, is not taken for the option; a command in error is told by the checker.
+    QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        if (QByteArrayView(argv[i]).startsWith("--map"))
-            return true;
-    return false;
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const Options options = parse(arguments);
+    return options.error.isEmpty() && !options.map.isEmpty();
 }
 
 int runCheckCommand(const QStringList& arguments, const MapWriter& writeMap) {

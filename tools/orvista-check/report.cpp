@@ -84,8 +84,8 @@ public:
     Utf8Line& number(double value) {
         // A whole number of up to five digits is written as such: shorter than in exponent form.
         constexpr double plainWholeBelow = 100000;
-        if (value == static_cast<double>(static_cast<int>(value)) &&
-            std::fabs(value) < plainWholeBelow && value != 0)
+        // The size is tested first: a score past int's range must never reach the cast.
+        if (std::fabs(value) < plainWholeBelow && value != 0 && value == std::trunc(value))
             return *this << qint64(value);
         std::uint64_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
