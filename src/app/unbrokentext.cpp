@@ -49,12 +49,16 @@ public:
 
     void setText(const QString& text) {
         const QTextOption::WrapMode mode = modeFor(text);
-        box_.setWordWrapMode(mode);
         settingText_ = true;
-        if (mode == usualMode)
+        if (mode == usualMode) {
+            // The new text goes in first: breaking at words again while an unbroken text
+            // still stood would lay that text out at once, the slow case this box avoids.
             box_.setPlainText(text);
-        else
+            box_.setWordWrapMode(mode);
+        } else {
+            box_.setWordWrapMode(mode);
             replaceUnbrokenText(text);
+        }
         settingText_ = false;
     }
 
