@@ -467,7 +467,7 @@ void CheckerTest::positions() {
 // The lines counted alongside an explanation are those the findings are given: every kind
 // of line end, a CR LF split between two reads of the file and between two steps of the count.
 void CheckerTest::lineCounts() {
-    constexpr qsizetype chunk = 256 * 1024; // as the counter reads the file
+    constexpr qsizetype chunk = LineCounter::chunkSize;
     QByteArray bytes;
     QRandomGenerator random(20241219);
     while (bytes.size() < chunk + 4096) {

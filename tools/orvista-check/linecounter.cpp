@@ -12,8 +12,6 @@ namespace orvista {
 
 namespace {
 
-constexpr qsizetype chunkSize = 256 * 1024;
-
 struct LineEnds {
     qint64 count = 0;
     bool endsWithCr = false;
@@ -58,8 +56,6 @@ LineEnds countLineEnds(const char* p, const char* end, bool afterCr) {
     return out;
 }
 
-} // namespace
-
 // Whether one of eight bytes is CR or LF: a byte is zero after the XOR with its pattern
 // exactly where it matched.
 bool wordHoldsLineEnd(std::uint64_t word) {
@@ -95,6 +91,8 @@ bool haveAvx2() {
     return have;
 }
 #endif
+
+} // namespace
 
 // Whether there is a CR or an LF among the bytes: in most texts there is none.
 bool holdsLineEnd(const char* p, const char* end) {

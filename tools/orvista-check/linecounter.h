@@ -18,6 +18,9 @@ bool holdsLineEnd(const char* p, const char* end);
 
 class LineCounter {
 public:
+    // The bytes read at a time.
+    static constexpr qsizetype chunkSize = 256 * 1024;
+
     explicit LineCounter(const QString& path);
 
     // The line (1-based) of the byte at `offset`; lines end with CR LF, LF or CR, as for the

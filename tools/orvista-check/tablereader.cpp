@@ -278,7 +278,7 @@ private:
             case RowKind::Result:
                 if (results[size_t(row.number)])
                     problem(row.sheetRow, TableColumn::Kind,
-                            QStringLiteral("строка «Результат %1» уже есть").arg(row.number));
+                            QStringLiteral("строка %1 уже есть").arg(quoted(rowKindName(row))));
                 results[size_t(row.number)] = true;
                 firstResult = firstResult ? firstResult : &row;
                 break;
@@ -286,8 +286,9 @@ private:
         }
         if (lastQuestion && !wrapUp)
             problem(lastQuestion->sheetRow, TableColumn::Kind,
-                    QStringLiteral("после последнего вопроса нужна строка «Завершение»: баллы "
-                                   "последнего вопроса программа берёт из неё"));
+                    QStringLiteral("после последнего вопроса нужна строка %1: баллы последнего "
+                                   "вопроса программа берёт из неё")
+                        .arg(quoted(rowKindWords(RowKind::WrapUp))));
         if (beforeStart && !lastQuestion && !wrapUp)
             problem(beforeStart->sheetRow, TableColumn::Kind,
                     QStringLiteral("нет ни одного вопроса, к которому эти баллы относятся"));
@@ -295,7 +296,9 @@ private:
             for (int r = 1; r <= RecordField::resultTexts; ++r)
                 if (!results[size_t(r)])
                     problem(firstResult->sheetRow, TableColumn::Kind,
-                            QStringLiteral("нет строки «Результат %1»").arg(r));
+                            QStringLiteral("нет строки %1")
+                                .arg(quoted(rowKindWords(RowKind::Result) + u' ' +
+                                            QString::number(r))));
         if (rows.isEmpty() && out_.problems.isEmpty())
             out_.problems.append(
                 {0, -1, {}, QStringLiteral("в таблице нет ни одной строки теста")});

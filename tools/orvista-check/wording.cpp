@@ -141,14 +141,9 @@ private:
 // its spaces are the blank, the ASCII controls from tab to CR and the no-break space.
 bool plainAnsi(const unsigned char* bytes, qsizetype n) {
     constexpr qsizetype most = 48;
-    unsigned char copy[most] = {};
-    // A long text is looked at where it lies; a short one is copied first, so as not to read
-    // past its end.
-    const unsigned char* looked = bytes;
-    if (n < most) {
-        std::memcpy(copy, bytes, static_cast<size_t>(n));
-        looked = copy;
-    }
+    // Copied first, so that the whole-block searches below never read past the text's end.
+    unsigned char looked[most] = {};
+    std::memcpy(looked, bytes, static_cast<size_t>(n));
     const std::uint64_t wanted = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
     std::uint64_t blanks = 0;
     std::uint64_t otherSpaces = 0;
