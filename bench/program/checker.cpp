@@ -10,9 +10,9 @@
 #include "generatedtest.h"
 #include "randomtotals.h"
 #include "summary.h"
+#include "wholeruns.h"
 
 #include <QString>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -32,30 +32,13 @@ constexpr int repetitions = 15;
 constexpr int warmUpRuns = 2;
 const std::string checkerProgram = ORVISTA_PROGRAM_DIR "/orvista-check";
 
-void timeChild(benchmark::State& state, const ChildLaunch& launch) {
-    for (int i = 0; i < warmUpRuns; ++i)
-        runChild(launch);
-    double peakMegabytes = 0;
-    for (auto _ : state) {
-        const ChildRun run = runChild(launch);
-        if (!run.exitedCleanly) {
-            state.SkipWithError(run.failure.c_str());
-            return;
-        }
-        state.SetIterationTime(run.seconds);
-        peakMegabytes = std::max(peakMegabytes, run.peakRssMegabytes);
-    }
-    state.counters["peak_rss_MB"] = peakMegabytes;
-}
-
 void registerChild(const std::string& name, const ChildLaunch& launch, int runs) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [launch](benchmark::State& s) { timeChild(s, launch); })
-        ->Iterations(1)
-        ->Repetitions(runs)
-        ->ReportAggregatesOnly(true)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    registerWholeRuns(
+        name,
+        [name, launch](benchmark::State& state) {
+            timeWholeRuns(state, name, warmUpRuns, [&launch] { return runChild(launch); });
+        },
+        runs);
 }
 
 // The generated tests' limits lie far below their totals: findings, so status 1.

@@ -63,13 +63,6 @@ QByteArray generatedTest(int questions) {
     return writer.finish();
 }
 
-QByteArray generatedTestOfSize(qint64 bytes) {
-    Writer writer;
-    for (int n = 1; writer.size() < bytes; ++n)
-        writer.addQuestion(n);
-    return writer.finish();
-}
-
 bool writeGeneratedTestOfSize(const QString& path, qint64 bytes) {
     constexpr qint64 flushBytes = 1 << 20;
     QFile file(path);

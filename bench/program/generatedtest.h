@@ -9,11 +9,10 @@
 namespace orvista::bench {
 
 QByteArray generatedTest(int questions);
-// As many questions as make a file of at least `bytes` bytes.
-QByteArray generatedTestOfSize(qint64 bytes);
 bool writeFile(const QString& path, const QByteArray& bytes);
-// The same test as generatedTestOfSize, written as it is made: the benchmark's own peak memory,
-// which a child started with posix_spawn() is charged with as well, stays small.
+// As many questions as make a file of at least `bytes` bytes, written as they are made: the
+// benchmark's own peak memory, which a child started with posix_spawn() is charged with as
+// well, stays small, and the page cache the timed reads meet is not crowded.
 bool writeGeneratedTestOfSize(const QString& path, qint64 bytes);
 
 } // namespace orvista::bench

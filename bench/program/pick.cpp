@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -113,12 +114,11 @@ int main(int argc, char* argv[]) {
     // The chooser lists the current folder and opens the pick by its bare name there.
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    const QByteArray test = generatedTestOfSize(pickedBytes);
-    if (!writeFile(pickedName, test)) {
+    if (!writeGeneratedTestOfSize(pickedName, pickedBytes)) {
         std::fprintf(stderr, "cannot write the test file in %s\n", qPrintable(folder.path()));
         return 1;
     }
-    const qint64 size = test.size();
+    const qint64 size = QFileInfo(pickedName).size();
 
     SequentialFiles files;
     Form2 chooser(files);

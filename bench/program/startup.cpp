@@ -10,13 +10,13 @@
 #include "app/firstframequit.h"
 #include "childprocess.h"
 #include "summary.h"
+#include "wholeruns.h"
 #include "xvfbserver.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -68,43 +68,21 @@ ChildLaunch startLaunch(const std::string& program, const Platform& platform,
     return launch;
 }
 
-void timeStart(benchmark::State& state, const std::string& program, const Platform& platform) {
-    static std::set<std::string> warmed;
-    const std::string key = program + " " + platform.name;
-    if (warmed.insert(key).second) {
-        for (int i = 0; i < warmUpRuns; ++i) {
-            const StartFolders folders;
-            runChild(startLaunch(program, platform, folders));
-        }
-    }
-    double peakMegabytes = 0;
-    for (auto _ : state) {
-        const StartFolders folders;
-        const ChildRun run = runChild(startLaunch(program, platform, folders));
-        if (!run.exitedCleanly) {
-            state.SkipWithError(run.failure.c_str());
-            return;
-        }
-        state.SetIterationTime(run.seconds);
-        peakMegabytes = std::max(peakMegabytes, run.peakRssMegabytes);
-    }
-    state.counters["peak_rss_MB"] = peakMegabytes;
-}
-
 void registerStarts(const Platform& platform) {
     for (const auto& [name, program] :
          {std::pair{"floor", floorProgram}, std::pair{"minimal", minimalProgram},
           std::pair{"samewindow", sameWindowProgram}, std::pair{"orvista", orvistaProgram}}) {
+        const std::string benchmarkName = "startup/" + platform.name + "/" + name;
         // Captured as a copy by name: clang 14 cannot capture a structured binding.
-        benchmark::RegisterBenchmark(("startup/" + platform.name + "/" + name).c_str(),
-                                     [program = program, platform](benchmark::State& state) {
-                                         timeStart(state, program, platform);
-                                     })
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->ReportAggregatesOnly(true)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        registerWholeRuns(
+            benchmarkName,
+            [benchmarkName, program = program, platform](benchmark::State& state) {
+                timeWholeRuns(state, benchmarkName, warmUpRuns, [&] {
+                    const StartFolders folders;
+                    return runChild(startLaunch(program, platform, folders));
+                });
+            },
+            repetitions);
     }
 }
 
