@@ -107,8 +107,9 @@ inline int mappedResult(const CheckReport& report, double total) {
     return -1;
 }
 
-inline QString disagreement(const QString& path, const QByteArray& answers) {
-    const PressOutcome press = takeWithPress(path, answers);
+// Where the checker's view of the file differs from what the press made of it, or empty.
+inline QString disagreement(const QString& path, const QByteArray& answers,
+                            const PressOutcome& press) {
     QList<ExplainedScreen> explained;
     CheckOptions options;
     options.explain = [&](const ExplainedScreen& s) { explained.append(s); };
@@ -145,6 +146,10 @@ inline QString disagreement(const QString& path, const QByteArray& answers) {
             .arg(mappedResult(report, total))
             .arg(press.result);
     return {};
+}
+
+inline QString disagreement(const QString& path, const QByteArray& answers) {
+    return disagreement(path, answers, takeWithPress(path, answers));
 }
 
 } // namespace orvista::testsupport

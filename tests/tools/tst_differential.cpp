@@ -131,9 +131,9 @@ void DifferentialTest::agree() {
 
     const QString path = dir_.filePath(QStringLiteral("case.tst"));
     QVERIFY(writeFile(path, bytes));
-    const QString differs = disagreement(path, answers);
-    QVERIFY2(differs.isEmpty(), qPrintable(differs));
     const PressOutcome press = takeWithPress(path, answers);
+    const QString differs = disagreement(path, answers, press);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
     QCOMPARE(press.total, total);
     QCOMPARE(press.resultShown ? press.result : -1, result);
 }
