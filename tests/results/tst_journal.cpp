@@ -210,7 +210,8 @@ void TestJournal::init() {
 }
 
 void TestJournal::cleanup() {
-    children_.endAll();
+    // Its children never read their input: what is left of them after a failed case is killed.
+    children_.killAll();
     QDir::setCurrent(previousFolder_);
     folder_.reset();
 }

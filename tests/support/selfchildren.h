@@ -72,6 +72,16 @@ public:
         children_.clear();
     }
 
+    // Kills every child at once: for children that never read their input (one that holds
+    // a lock till it is killed, one that writes till it is stopped).
+    void killAll() {
+        for (auto& child : children_) {
+            child->kill();
+            child->waitForFinished();
+        }
+        children_.clear();
+    }
+
 private:
     static constexpr int endingMs = 5000;
 
