@@ -2,6 +2,10 @@
 
 namespace orvista {
 
+std::array<double, 5> limitsOf(const ScoreBands& b) {
+    return {b.band1Upper, b.band2Lower, b.band2Upper, b.band3Lower, b.band3Upper};
+}
+
 int selectedResult(double score, const ScoreBands& b) {
     int result = 0;
     if (score < b.band1Upper)

@@ -4,6 +4,8 @@
 // Tests 2 and 3 are not range tests: the upper limit matters only when the score equals
 // the lower limit exactly.
 
+#include <array>
+
 namespace orvista {
 
 struct ScoreBands {
@@ -13,6 +15,9 @@ struct ScoreBands {
     double band3Lower = 0;
     double band3Upper = 0; // also the lower limit of band 4
 };
+
+// The five limits in the order the header gives them.
+std::array<double, 5> limitsOf(const ScoreBands& bands);
 
 // 1 to 4, or 0 when no test holds.
 int selectedResult(double score, const ScoreBands& bands);

@@ -11,7 +11,6 @@
 #include "wording.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace orvista {
@@ -100,13 +99,10 @@ void reportFlips(const QList<RoundedFlip>& flips, FindingList& findings) {
 // Where the program's rounding could not be followed, a limit that is itself a reachable
 // total is where it may matter.
 void reportUnfollowedRounding(const CheckReport& report, double step, FindingList& findings) {
-    const ScoreBands& b = report.bands;
-    for (const double limit :
-         {b.band1Upper, b.band2Lower, b.band2Upper, b.band3Lower, b.band3Upper}) {
+    for (const double limit : limitsOf(report.bands)) {
         const bool reached =
             std::any_of(report.totals.begin(), report.totals.end(), [&](const TotalsResult& t) {
-                const double k = (limit - t.from) / step;
-                return limit >= t.from && limit <= t.to && std::abs(k - std::round(k)) < 1e-9;
+                return limit >= t.from && limit <= t.to && isTotalOnStep(limit, t.from, step);
             });
         if (reached) {
             findings.add(-1, [&] {

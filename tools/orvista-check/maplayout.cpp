@@ -37,8 +37,8 @@ MapLayout::MapLayout(const CheckReport& report, QSizeF size, int legendRows) {
     const double highest = c.highest();
 
     // Limits near the totals widen the axis; one far off would squeeze the bars to nothing.
-    const ScoreBands& b = report.bands;
-    QList<double> all = {b.band1Upper, b.band2Lower, b.band2Upper, b.band3Lower, b.band3Upper};
+    const std::array<double, 5> limits = limitsOf(report.bands);
+    QList<double> all(limits.begin(), limits.end());
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     const double reach = std::max(highest - lowest, 2 * step_);
@@ -61,7 +61,7 @@ MapLayout::MapLayout(const CheckReport& report, QSizeF size, int legendRows) {
         slot_ >= thinnestBar ? 1 : static_cast<qint64>(std::ceil(thinnestBar / slot_));
     const auto index = [&](double total) { return std::llround((total - lowest) / c.step); };
     double tallest = 0;
-    for (const TotalsResult& run : totalsByResult({{lowest, highest}}, c.step, b)) {
+    for (const TotalsResult& run : totalsByResult({{lowest, highest}}, c.step, report.bands)) {
         const qint64 last = index(run.to);
         for (qint64 i = index(run.from); i <= last; i += perBar) {
             const qint64 j = std::min(last, i + perBar - 1);

@@ -98,10 +98,13 @@ std::optional<QList<ReachableTotals::Range>> ReachableTotals::ranges() const {
     return out;
 }
 
+bool isTotalOnStep(double value, double from, double step) {
+    const double k = (value - from) / step;
+    return std::abs(k - std::round(k)) < 1e-9;
+}
+
 QList<TotalsResult> totalsByResult(const QList<ReachableTotals::Range>& ranges, double step,
                                    const ScoreBands& bands) {
-    const double limits[] = {bands.band1Upper, bands.band2Lower, bands.band2Upper, bands.band3Lower,
-                             bands.band3Upper};
     QList<TotalsResult> out;
     auto push = [&](double from, double to, int result) {
         if (!out.isEmpty() && out.back().result == result &&
@@ -112,7 +115,7 @@ QList<TotalsResult> totalsByResult(const QList<ReachableTotals::Range>& ranges, 
     };
     for (const auto& r : ranges) {
         std::vector<double> cuts;
-        for (double l : limits)
+        for (double l : limitsOf(bands))
             if (l >= r.from && l <= r.to)
                 cuts.push_back(l);
         std::sort(cuts.begin(), cuts.end());
@@ -129,12 +132,11 @@ QList<TotalsResult> totalsByResult(const QList<ReachableTotals::Range>& ranges, 
         };
         for (double cut : cuts) {
             emitUpTo(cut);
-            const double k = (cut - r.from) / step;
-            if (std::abs(k - std::round(k)) < 1e-9) { // the limit itself is a reachable total
+            if (isTotalOnStep(cut, r.from, step)) { // the limit itself is a reachable total
                 push(cut, cut, selectedResult(cut, bands));
                 pos = cut + step;
             } else {
-                pos = r.from + std::ceil(k) * step;
+                pos = r.from + std::ceil((cut - r.from) / step) * step;
             }
         }
         if (pos <= r.to + step * 1e-9) {

@@ -69,6 +69,9 @@ struct TotalsResult {
     int result = 0;
 };
 
+// Whether `value` is one of the totals on multiples of `step` from `from`.
+bool isTotalOnStep(double value, double from, double step);
+
 // The totals of `ranges`, on multiples of `step` from each range's start, in runs that
 // select the same result by the runner's band tests; a limit that is itself a total
 // stands alone where its result differs from its neighbours'.
