@@ -10,6 +10,7 @@
 #include "platform/widgets/menubarkey.h"
 #include "platform/widgets/widgetlook.h"
 #include "platform/widgets/windowmover.h"
+#include "platform/widgets/windowsetup.h"
 #include "platform/widgets/writtenlines.h"
 #include "resources/pictures.h"
 #include "shell/appearance.h"
@@ -119,10 +120,10 @@ Form1::Form1(SequentialFiles& files, MediaCommands& media, const InstanceGuard& 
 Form1::~Form1() = default;
 
 QWidget* Form1::buildWindow() {
-    auto* window = new QMainWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-    window->setWindowTitle(windowCaption);
-    window->setWindowIcon(rasterisedPicture(u"orvista"));
-    window->installEventFilter(this);
+    auto* window = makeWindow<QMainWindow>({.frame = Qt::Tool | Qt::FramelessWindowHint,
+                                            .caption = windowCaption,
+                                            .icon = rasterisedPicture(u"orvista")},
+                                           this);
 
     auto* area = new QWidget(window);
     setBackColour(*area, QPalette::Window, layout::formBack);

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QIcon>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMenu>
@@ -99,7 +100,7 @@ QMainWindow* Form5::createWindow() {
     QMainWindow* window = makeWindow<QMainWindow>(
         {.frame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
          .caption = QStringLiteral("Ответ"),
-         .icon = iconPath,
+         .icon = QIcon(iconPath),
          .pointSize = layoutPointSize},
         this);
 

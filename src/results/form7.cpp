@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -40,7 +41,7 @@ Form7::Form7(SequentialFiles& files, WindowPrinter& printer, QObject* parent)
 QWidget* Form7::buildWindow() {
     QWidget* window = makeWindow<QWidget>({.frame = Qt::Window,
                                            .caption = QStringLiteral("Распечатушка"),
-                                           .icon = iconPath,
+                                           .icon = QIcon(iconPath),
                                            .pointSize = layoutPointSize},
                                           this);
     window->setGeometry(windowPlace.pixels());

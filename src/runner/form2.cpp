@@ -138,9 +138,11 @@ QWidget* Form2::buildWindow() {
 
 QWidget* Form2::createWindow() {
     // A dialog window, so that it stands over the main window it is opened from.
-    QWidget* window = makeWindow<QWidget>(
-        {.frame = Qt::Dialog, .caption = caption, .icon = iconPath, .back = layout::formBack},
-        this);
+    QWidget* window = makeWindow<QWidget>({.frame = Qt::Dialog,
+                                           .caption = caption,
+                                           .icon = QIcon(iconPath),
+                                           .back = layout::formBack},
+                                          this);
     window->move(twips(layout::form.left), twips(layout::form.top));
     window->resize(twips(layout::form.width), twips(layout::form.height));
     return window;

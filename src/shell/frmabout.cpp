@@ -70,7 +70,7 @@ QDialog* frmAbout::createDialog() {
         makeWindow<QDialog>({.frame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint,
                              .caption = QStringLiteral("О программе"),
-                             .icon = QString::fromLatin1(iconPath),
+                             .icon = QIcon(QString::fromLatin1(iconPath)),
                              .back = background});
     dialog->setFixedSize(twips(clientWidth), twips(clientHeight));
     // Esc and the close box reject the dialog, which does what the OK button does.

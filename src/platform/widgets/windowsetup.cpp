@@ -8,7 +8,7 @@ namespace orvista {
 
 void setUpWindow(QWidget& window, const WindowSetup& setup, QObject* form) {
     window.setWindowTitle(setup.caption);
-    window.setWindowIcon(QIcon(setup.icon));
+    window.setWindowIcon(setup.icon);
     if (setup.back.isValid())
         setBackColour(window, QPalette::Window, setup.back);
     if (setup.pointSize > 0) {

@@ -5,6 +5,7 @@
 // window: one is placed by its frame, another by its inside below a menu bar, a third centred.
 
 #include <QColor>
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -15,8 +16,7 @@ struct WindowSetup {
     // The frame and the buttons on it; Qt::Dialog for a window that stands over its owner.
     Qt::WindowFlags frame = Qt::Window;
     QString caption;
-    // The window's icon, a resource path.
-    QString icon;
+    QIcon icon;
     // The colour of the window's surface; none given, the system's.
     QColor back{};
     // The type size the controls were laid out for; 0, the system's.
