@@ -1,32 +1,12 @@
-// The least Qt 6 Widgets program with a window worth the name: a main window with a menu bar
-// and a label in it, quitting on its first frame through the same watcher as Orvista. Built
-// with the project's compiler flags; its window is the size of Orvista's main window.
+// The least Qt 6 Widgets program with a window worth the name: the floor's main window and
+// menu bar with a label of text inside. Built with the project's compiler flags.
 
-#include "app/firstframequit.h"
+#include "floorwindow.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-
-namespace {
-
-constexpr int clientWidth = 458;
-constexpr int clientHeight = 309;
-
-} // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    QMenu* file = window.menuBar()->addMenu(QStringLiteral("Файл"));
-    file->addAction(QStringLiteral("Открыть"));
-    file->addAction(QStringLiteral("Выход"));
-    auto* label = new QLabel(QStringLiteral("Откройте файл теста"), &window);
-    label->setFixedSize(clientWidth, clientHeight);
-    window.setCentralWidget(label);
-    window.show();
-    orvista::quitAfterFirstFrameIfAsked(&window);
-    return app.exec();
+    return orvista::bench::runFloorWindow(argc, argv, [](QWidget* window) {
+        return new QLabel(QStringLiteral("Откройте файл теста"), window);
+    });
 }
